@@ -1,0 +1,42 @@
+#include "engine/core/Object.h"
+
+namespace engine {
+namespace detail {
+
+ObjectTable& ObjectTable::I() {
+    static ObjectTable table;
+    return table;
+}
+
+uint32_t ObjectTable::Alloc(Object* o) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    slots_[index].ptr = o;
+    return index;
+}
+
+void ObjectTable::Free(uint32_t index) {
+    Slot& s = slots_[index];
+    s.ptr = nullptr;
+    ++s.generation;  // every outstanding Ref to the old object now misses
+    if (s.generation == 0) s.generation = 1;
+    free_.push_back(index);
+}
+
+}  // namespace detail
+
+Object::Object() {
+    auto& table = detail::ObjectTable::I();
+    index_ = table.Alloc(this);
+    generation_ = table.Generation(index_);
+}
+
+Object::~Object() { detail::ObjectTable::I().Free(index_); }
+
+}  // namespace engine

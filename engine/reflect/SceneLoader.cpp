@@ -1,0 +1,300 @@
+#include "engine/reflect/SceneLoader.h"
+
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Assets.h"
+
+namespace engine {
+namespace {
+
+const std::set<std::string> kObjectKeys = {"id",    "name",       "tag",      "layer",    "active",  "position",
+                                           "rotation", "scale",   "components", "children", "prefab", "overrides"};
+
+class FileContext : public LoadContext {
+public:
+    std::unordered_map<std::string, Object*> ids;
+    std::vector<GameObject*> built;  // roots, for clean-up on error
+
+    Object* ResolveRef(const Json& spec) override {
+        if (spec.contains("asset")) {
+            if (!spec["asset"].is_string()) Fail("\"asset\" must be a path");
+            return LoadAsset(spec["asset"].get<std::string>());
+        }
+        if (!spec.contains("ref") || spec.size() != 1) Fail("expected {\"ref\": id} or {\"asset\": path}");
+        const Json& r = spec["ref"];
+        std::string key;
+        if (r.is_number_integer())
+            key = std::to_string(r.get<long long>());
+        else if (r.is_string())
+            key = r.get<std::string>();
+        else
+            Fail("\"ref\" must be an id");
+        auto it = ids.find(key);
+        if (it == ids.end()) throw LoadError(Where() + ": reference to unknown id " + r.dump());
+        return it->second;
+    }
+    Object* LoadAsset(const std::string& path) override { return Assets::LoadObject(path); }
+
+    void Register(const Json& obj, const std::string& key, Object* o) {
+        if (!ids.emplace(key, o).second) Fail("duplicate id " + key + (obj.is_null() ? "" : ""));
+    }
+};
+
+std::string Describe(const Json& obj) {
+    std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "";
+    std::string d = "\"" + name + "\"";
+    if (obj.contains("id")) d += " (id " + obj["id"].dump() + ")";
+    return d;
+}
+
+void ReadComponentFields(Component* c, const Json& fields, FileContext& ctx) {
+    if (!fields.is_object()) ctx.Fail("\"fields\" must be an object");
+    for (auto& [key, value] : fields.items()) {
+        ctx.field = key;
+        const FieldInfo* f = c->Type().fields.Find(key);
+        if (!f) ctx.Fail("unknown field");
+        f->read(static_cast<Object*>(c), value, ctx);
+    }
+    ctx.field.clear();
+}
+
+void ReadObjectProps(GameObject* go, const Json& obj, FileContext& ctx) {
+    World* w = World::Current();
+    auto vec3 = [&](const char* key, Vector3& out) {
+        ctx.field = key;
+        Codec<Vector3>::Read(obj[key], out, ctx);
+        ctx.field.clear();
+    };
+    if (obj.contains("name")) {
+        ctx.field = "name";
+        std::string n;
+        Codec<std::string>::Read(obj["name"], n, ctx);
+        go->SetName(n);
+    }
+    if (obj.contains("tag")) {
+        ctx.field = "tag";
+        std::string t;
+        Codec<std::string>::Read(obj["tag"], t, ctx);
+        go->SetTag(t);
+    }
+    if (obj.contains("layer")) {
+        ctx.field = "layer";
+        int l = 0;
+        Codec<int>::Read(obj["layer"], l, ctx);
+        if (l < 0 || l > 31) ctx.Fail("layer must be 0..31");
+        go->SetLayer(l);
+    }
+    if (obj.contains("active")) {
+        ctx.field = "active";
+        bool a = true;
+        Codec<bool>::Read(obj["active"], a, ctx);
+        w->SetActive(go, a);  // detached: no hooks run
+    }
+    ctx.field.clear();
+    Transform* t = go->transform();
+    if (obj.contains("position")) {
+        Vector3 p;
+        vec3("position", p);
+        t->SetLocalPosition(p);
+    }
+    if (obj.contains("rotation")) {
+        Vector3 e;
+        vec3("rotation", e);
+        t->SetLocalRotation(math::Euler(e));
+    }
+    if (obj.contains("scale")) {
+        Vector3 s;
+        vec3("scale", s);
+        t->SetLocalScale(s);
+    }
+}
+
+std::string IdKey(const Json& id, FileContext& ctx) {
+    if (!id.is_number_integer()) ctx.Fail("\"id\" must be a whole number");
+    return std::to_string(id.get<long long>());
+}
+
+GameObject* BuildPrefabInstance(const Json& obj, FileContext& ctx) {
+    World* w = World::Current();
+    ctx.field = "prefab";
+    if (!obj["prefab"].is_string()) ctx.Fail("expected a prefab path");
+    std::string path = obj["prefab"].get<std::string>();
+    auto* tmpl = dynamic_cast<GameObject*>(Assets::LoadObject(path));
+    if (!tmpl) ctx.Fail("\"" + path + "\" is not a prefab");
+    ctx.field.clear();
+
+    CloneContext cc;
+    GameObject* go = w->CloneDetached(tmpl, cc);
+    ctx.built.push_back(go);
+    std::string prefix = obj.contains("id") ? IdKey(obj["id"], ctx) + "/" : std::string();
+    std::unordered_map<int, Object*> inner;
+    for (auto& [from, to] : cc.map) {
+        int fid = 0;
+        if (auto* g = dynamic_cast<const GameObject*>(from))
+            fid = g->FileId();
+        else if (auto* c = dynamic_cast<const Component*>(from))
+            fid = dynamic_cast<const Transform*>(c) ? 0 : c->FileId();
+        if (fid == 0) continue;
+        inner[fid] = to;
+        if (!prefix.empty()) ctx.Register(obj, prefix + std::to_string(fid), to);
+    }
+    if (obj.contains("id")) ctx.Register(obj, IdKey(obj["id"], ctx), go);
+    ReadObjectProps(go, obj, ctx);
+
+    if (obj.contains("overrides")) {
+        const Json& ov = obj["overrides"];
+        if (!ov.is_array()) ctx.Fail("\"overrides\" must be a list");
+        for (auto& o : ov) {
+            ctx.field = "overrides";
+            if (!o.is_object() || !o.contains("target") || !o["target"].is_number_integer())
+                ctx.Fail("each override needs a \"target\" id inside the prefab");
+            int target = o["target"].get<int>();
+            auto it = inner.find(target);
+            if (it == inner.end()) ctx.Fail("the prefab has no id " + std::to_string(target));
+            ctx.field.clear();
+            if (auto* c = dynamic_cast<Component*>(it->second)) {
+                for (auto& [k, v] : o.items()) {
+                    if (k == "target") continue;
+                    if (k == "enabled") {
+                        auto* b = dynamic_cast<Behaviour*>(c);
+                        bool e = true;
+                        ctx.field = "enabled";
+                        Codec<bool>::Read(v, e, ctx);
+                        if (!b) ctx.Fail("only behaviours can be enabled or disabled");
+                        w->SetEnabled(b, e);
+                        ctx.field.clear();
+                    } else if (k == "fields") {
+                        ctx.component = c->Type().name;
+                        ReadComponentFields(c, v, ctx);
+                        ctx.component.clear();
+                    } else {
+                        ctx.field = k;
+                        ctx.Fail("unknown override key");
+                    }
+                }
+            } else {
+                auto* g = static_cast<GameObject*>(it->second);
+                for (auto& [k, v] : o.items()) {
+                    if (k == "target") continue;
+                    if (k != "name" && k != "tag" && k != "layer" && k != "active" && k != "position" && k != "rotation" &&
+                        k != "scale") {
+                        ctx.field = k;
+                        ctx.Fail("unknown override key");
+                    }
+                }
+                ReadObjectProps(g, o, ctx);
+            }
+        }
+    }
+    return go;
+}
+
+GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
+    World* w = World::Current();
+    std::string savedObject = ctx.object;
+    ctx.object = Describe(obj);
+    if (!obj.is_object()) ctx.Fail("expected an object");
+    for (auto& [key, v] : obj.items()) {
+        (void)v;
+        if (!kObjectKeys.count(key)) {
+            ctx.field = key;
+            ctx.Fail("unknown key");
+        }
+    }
+    GameObject* go;
+    if (obj.contains("prefab")) {
+        go = BuildPrefabInstance(obj, ctx);
+        if (obj.contains("components") || obj.contains("children"))
+            ctx.Fail("a prefab instance lists only overrides; add components and children in the prefab");
+    } else {
+        go = w->CreateDetached("GameObject");
+        if (!parent) ctx.built.push_back(go);
+        if (obj.contains("id")) {
+            go->SetFileId(std::stoi(IdKey(obj["id"], ctx)));
+            ctx.Register(obj, IdKey(obj["id"], ctx), go);
+        }
+        ReadObjectProps(go, obj, ctx);
+        if (obj.contains("components")) {
+            const Json& comps = obj["components"];
+            if (!comps.is_array()) ctx.Fail("\"components\" must be a list");
+            for (auto& cj : comps) {
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                    ctx.Fail("each component needs a \"type\" name");
+                std::string type = cj["type"].get<std::string>();
+                ctx.component = type;
+                const TypeInfo* info = TypeRegistry::Find(type);
+                if (!info) ctx.Fail("unknown component type");
+                if (!info->createComponent) ctx.Fail("not a component type");
+                Component* c = w->AddComponent(go, *info);
+                for (auto& [k, v] : cj.items()) {
+                    if (k == "type") continue;
+                    if (k == "id") {
+                        c->SetFileId(std::stoi(IdKey(v, ctx)));
+                        ctx.Register(cj, IdKey(v, ctx), c);
+                    } else if (k == "enabled") {
+                        ctx.field = "enabled";
+                        bool e = true;
+                        Codec<bool>::Read(v, e, ctx);
+                        auto* b = dynamic_cast<Behaviour*>(c);
+                        if (!b) ctx.Fail("only behaviours can be enabled or disabled");
+                        w->SetEnabled(b, e);
+                        ctx.field.clear();
+                    } else if (k == "fields") {
+                        ReadComponentFields(c, v, ctx);
+                    } else {
+                        ctx.field = k;
+                        ctx.Fail("unknown key");
+                    }
+                }
+                ctx.component.clear();
+            }
+        }
+    }
+    if (parent) w->Reparent(go->transform(), parent);
+    if (obj.contains("children") && !obj.contains("prefab")) {
+        const Json& kids = obj["children"];
+        if (!kids.is_array()) ctx.Fail("\"children\" must be a list");
+        for (auto& k : kids) BuildObject(k, go->transform(), ctx);
+    }
+    ctx.object = savedObject;
+    return go;
+}
+
+std::vector<GameObject*> BuildAll(const Json& objects, const std::string& file) {
+    FileContext ctx;
+    ctx.file = file;
+    try {
+        if (!objects.is_array()) ctx.Fail("\"objects\" must be a list");
+        std::vector<GameObject*> roots;
+        for (auto& o : objects) roots.push_back(BuildObject(o, nullptr, ctx));
+        ctx.object.clear();
+        ctx.RunFixups();
+        return roots;
+    } catch (...) {
+        for (GameObject* g : ctx.built)
+            if (Ref<GameObject>(g)) World::Current()->DestroyImmediate(g);
+        throw;
+    }
+}
+
+}  // namespace
+
+Json ParseJson(const std::string& text, const std::string& file) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw LoadError(file + ": not valid JSON: " + e.what());
+    }
+}
+
+std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file) { return BuildAll(objects, file); }
+
+GameObject* BuildPrefab(const Json& root, const std::string& file) {
+    auto roots = BuildAll(Json::array({root}), file);
+    return roots.front();
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Builds game objects from scene and prefab JSON.
+//
+// An object:
+//   {"id": 3, "name": "Car", "tag": "Player", "layer": 0, "active": true,
+//    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//    "components": [{"type": "CarModel", "id": 30, "enabled": true, "fields": {...}}],
+//    "children": [object, ...]}
+// A prefab instance:
+//   {"id": 5, "prefab": "prefabs/Dude.json", "name": ..., "position": ..., ...,
+//    "overrides": [{"target": 12, "fields": {...}},               (component id 12 in the prefab)
+//                  {"target": 2, "active": false, "name": "B"}]}  (object id 2 in the prefab)
+// References: {"ref": 3} names object or component id 3 of this file;
+// {"ref": "5/12"} names id 12 inside the prefab instance with id 5;
+// {"asset": "data/Levels.json"} names an asset; null is absent.
+//
+// Everything is built detached and asleep; the caller attaches the roots to a
+// scene, which wakes them. Any error throws LoadError naming file, object and
+// field, after destroying whatever was built: nothing is left half-way.
+#include <string>
+#include <vector>
+
+#include "engine/reflect/Type.h"
+
+namespace engine {
+
+class GameObject;
+
+std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file);
+GameObject* BuildPrefab(const Json& root, const std::string& file);
+
+// Parses JSON text, turning syntax errors into LoadError naming the file.
+Json ParseJson(const std::string& text, const std::string& file);
+
+}  // namespace engine
