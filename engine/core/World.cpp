@@ -80,6 +80,7 @@ World::~World() {
         if (obj && !dynamic_cast<GameObject*>(obj)) delete obj;
     }
     assetCache_.clear();
+    while (!services_.empty()) services_.pop_back();  // newest first
     SceneManager::sceneLoaded.Clear();
     SceneManager::sceneUnloaded.Clear();
     SceneManager::activeSceneChanged.Clear();
@@ -307,6 +308,9 @@ void World::GoDead(Behaviour* b) {
     fixed_.Remove(b);
     late_.Remove(b);
     Invoke(b, "OnDisable", [b] { b->OnDisable(); });
+    GameObject* go = b->gameObject_;
+    if (!go->activeInHierarchy_ || go->destroying_)
+        for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnBehaviourDeactivated(b);
 }
 
 void World::RunStarts() {

@@ -7,6 +7,7 @@
 // and destroying during a walk are queued and applied when the walk ends.
 #include <functional>
 #include <map>
+#include <typeindex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,18 @@ enum class Stage {
     Count
 };
 
+// Per-world state of an engine facility (routine scheduler, tweens, physics
+// world...): made on first use by World::Service<T>(), destroyed with the
+// world after every object is gone. A service plugs its per-frame work in
+// with AddSystem from its constructor.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+    // A behaviour stopped being live because its object was deactivated or
+    // is being destroyed (not because the behaviour itself was disabled).
+    virtual void OnBehaviourDeactivated(Behaviour*) {}
+};
+
 class World {
 public:
     World();
@@ -87,6 +100,21 @@ public:
     // The window's focus and minimise notifications reach behaviours and Application's events.
     void NotifyFocus(bool focused);
     void NotifyPause(bool paused);
+
+    // The world's instance of a facility; T is constructed from World&.
+    template <typename T>
+    T& Service() {
+        for (auto& [id, svc] : services_)
+            if (id == typeid(T)) return static_cast<T&>(*svc);
+        services_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>(*this));
+        return static_cast<T&>(*services_.back().second);
+    }
+    template <typename T>
+    T* FindService() {
+        for (auto& [id, svc] : services_)
+            if (id == typeid(T)) return static_cast<T*>(svc.get());
+        return nullptr;
+    }
 
     // ---- objects ----
     GameObject* CreateObject(const std::string& name, Scene* scene);  // active, awake at once
@@ -193,6 +221,7 @@ private:
     int nextSystemId_ = 1;
 
     std::map<std::string, Object*> assetCache_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
 
     double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
     bool inFrame_ = false;
