@@ -1,1 +1,109 @@
-// app placeholder
+#include "app/App.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "game/Components.h"
+
+namespace {
+
+extern "C" void OnSignal(int) { engine::Application::Quit(); }
+
+}  // namespace
+
+int RunGame(const AppOptions& o) {
+    using namespace engine;
+    if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
+        std::cerr << "trundle: cannot write the log file " << o.logFile << "\n";
+        return 2;
+    }
+    if (!o.dataDir.empty()) Application::SetDataDir(o.dataDir);
+    if (!o.assetsDir.empty()) Application::SetAssetsDir(o.assetsDir);
+
+    uint32_t seed = o.seed ? *o.seed : std::random_device{}();
+    Random::InitState(seed);
+    RegisterGameTypes();
+
+    Log::Info("Trundle " + Application::Version() + ", seed " + std::to_string(seed));
+    if (!o.headless) Log::Info("No window yet: running headless (the window and renderer are not built)");
+
+    World world;
+    std::string scene = o.scene.empty() ? kBootScene : o.scene;
+    if (!SceneManager::LoadScene(scene)) {
+        Log::SetFile("");
+        return 1;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    using Clock = std::chrono::steady_clock;
+    const double fixedDelta = o.fixedFps ? 1.0 / *o.fixedFps : 0.0;
+    const auto targetFrame = std::chrono::microseconds(16667);  // real-time headless runs pace at 60 fps
+    auto last = Clock::now();
+    long long frame = 0;
+    while (!Application::QuitRequested() && (!o.frames || frame < *o.frames)) {
+        double dt;
+        if (fixedDelta > 0) {
+            dt = fixedDelta;
+        } else {
+            auto next = last + targetFrame;
+            std::this_thread::sleep_until(next);
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        world.Frame(static_cast<float>(dt));
+        ++frame;
+    }
+    world.Quit();
+    Log::Info("Quit after " + std::to_string(frame) + " frames");
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return 0;
+}
+
+int RunApp(int argc, char** argv) {
+    AppOptions o;
+    CLI::App app{"Trundle: a racing game where a crowd of dudes pushes your car.", "trundle"};
+    app.set_version_flag("--version", "trundle " + engine::Application::Version());
+    app.add_flag("--headless", o.headless, "Run without a window; nothing is rendered");
+    app.add_option("--scene", o.scene, "Scene to start in (a name under assets/scenes)");
+    app.add_option("--frames", o.frames, "Run this many frames, then quit");
+    app.add_option("--fixed-fps", o.fixedFps, "Advance time by 1/F seconds per frame, as fast as possible");
+    app.add_option("--seed", o.seed, "Random seed, for reproducible runs");
+    app.add_option("--data-dir", o.dataDir, "Folder for saves (default $XDG_DATA_HOME/trundle or ~/.local/share/trundle)");
+    app.add_option("--assets-dir", o.assetsDir, "Folder holding scenes, prefabs and data assets");
+    app.add_option("--log-file", o.logFile, "Also append the log to this file");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << "trundle " << engine::Application::Version() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "trundle: " << e.what() << "\nRun 'trundle --help' for the options.\n";
+        return 2;
+    }
+    if (o.frames && *o.frames < 0) {
+        std::cerr << "trundle: --frames must be 0 or more, not " << *o.frames << "\n";
+        return 2;
+    }
+    if (o.fixedFps && !(*o.fixedFps > 0 && *o.fixedFps <= 100000)) {
+        std::cerr << "trundle: --fixed-fps must be a positive number of frames per second\n";
+        return 2;
+    }
+    return RunGame(o);
+}

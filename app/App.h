@@ -1,0 +1,27 @@
+#pragma once
+// The trundle executable, minus main(): parses the command line, sets up the
+// engine and runs the frame loop. Tests call RunApp directly.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    std::string scene;                 // empty = the boot scene
+    std::optional<long long> frames;   // run this many frames, then quit
+    std::optional<double> fixedFps;    // advance time by 1/F per frame
+    std::optional<uint32_t> seed;      // random seed; from the clock when absent
+    std::string dataDir;               // player's data folder override
+    std::string assetsDir;             // assets folder override
+    std::string logFile;               // also write the log here
+};
+
+// The scene the game starts in when --scene is not given.
+inline constexpr const char* kBootScene = "Sample";
+
+// Returns the process exit code: 0 on a clean run, 1 when the game cannot
+// start (a scene that fails to load), 2 for a bad command line.
+int RunApp(int argc, char** argv);
+
+// Runs the game with parsed options.
+int RunGame(const AppOptions& options);
