@@ -73,13 +73,14 @@ World::~World() {
         for (GameObject* g : roots) DestroyHierarchy(g);
         scenes_.pop_back();
     }
-    auto detached = detached_;
-    for (GameObject* g : detached) DestroyHierarchy(g);
+    // Data assets are owned by the cache; prefab templates are detached roots.
     for (auto& [path, obj] : assetCache_) {
         (void)path;
         if (obj && !dynamic_cast<GameObject*>(obj)) delete obj;
     }
     assetCache_.clear();
+    auto detached = detached_;
+    for (GameObject* g : detached) DestroyHierarchy(g);
     while (!services_.empty()) services_.pop_back();  // newest first
     SceneManager::sceneLoaded.Clear();
     SceneManager::sceneUnloaded.Clear();
