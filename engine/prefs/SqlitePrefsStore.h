@@ -1,0 +1,99 @@
+#pragma once
+// The preference store as one SQLite database file (WAL journal).
+//
+// Reads come from memory: the whole table is loaded when the file opens.
+// Every change is written to the file at once, in its own transaction, so it
+// survives the process being killed; Flush() checkpoints the journal into the
+// database with the file system synced, so changes also survive a power cut.
+// Keys and values only ever reach SQLite as bound parameters.
+//
+// Faults, and what the store does about them:
+//  - the file is not a database, is truncated, fails its integrity check or
+//    has a table of another shape: it is renamed aside in the same folder
+//    ("prefs-corrupt-20250101-120000.db", with its journal files), an error
+//    naming both files is logged, and the store starts empty;
+//  - a write fails (disk full, read-only folder, file locked): an error is
+//    logged, the value stays readable from memory, and every change not yet
+//    in the file is written again by the next Flush();
+//  - the file cannot be opened at all: the store runs from memory and tries
+//    to open it again on Flush(); if the file exists but could not even be
+//    read, the store never writes to it, so nothing it held is overwritten.
+// SQLite's transactions mean a value is in the file whole or not at all.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/prefs/PrefsStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqlitePrefsStore final : public PrefsStore {
+public:
+    struct Options {
+        std::string vfs;         // SQLite VFS name; empty = the default one (tests plug in faulty ones)
+        int busyTimeoutMs = 250;  // how long a write waits for another process's lock
+    };
+
+    // Opens or creates `path`. Never throws: faults are logged and handled as above.
+    explicit SqlitePrefsStore(std::filesystem::path path);
+    SqlitePrefsStore(std::filesystem::path path, Options options);
+    ~SqlitePrefsStore() override;  // flushes, then closes
+    SqlitePrefsStore(const SqlitePrefsStore&) = delete;
+    SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
+
+    const PrefsValue* Find(std::string_view key) const override { return cache_.Find(key); }
+    void Set(std::string_view key, PrefsValue value) override;
+    void Delete(std::string_view key) override;
+    void DeleteAll() override;
+    void Flush() override;
+    std::vector<std::string> Keys() const override { return cache_.Keys(); }
+
+    const std::filesystem::path& Path() const { return path_; }
+    bool IsOpen() const { return db_ != nullptr; }
+    // Changes held in memory that the file does not have yet.
+    std::size_t PendingCount() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
+    // Where the last unreadable file was moved; empty when none was.
+    const std::filesystem::path& MovedAside() const { return movedAside_; }
+
+    // A look at a store file for tools: every entry in key order, without
+    // repairing, moving or creating anything. False, with `error` set, when
+    // the file is missing or unreadable.
+    static bool ReadFile(const std::filesystem::path& path, std::vector<std::pair<std::string, PrefsValue>>& entries,
+                         std::string& error);
+
+    // Runs SQLite's integrity check on a store file (for tests and tools).
+    static bool CheckIntegrity(const std::filesystem::path& path, std::string& error);
+
+private:
+    enum class OpenResult { Open, Unavailable, Corrupt };
+
+    bool Connect();
+    OpenResult TryOpen(std::string& reason);
+    bool LoadRows(sqlite3* db, bool merge, std::string& reason);
+    bool MoveAside(std::string& aside);
+    void Close();
+    bool WriteOne(const std::string& key, const PrefsValue* value, std::string& reason);
+    bool WritePending(std::string& reason);
+    void ReportWriteFailure(const std::string& what, const std::string& reason);
+
+    std::filesystem::path path_;
+    Options options_;
+    MemoryPrefsStore cache_;
+    std::set<std::string, std::less<>> dirty_;  // keys whose memory state the file lacks
+    bool clearAll_ = false;                     // a DeleteAll the file has not seen
+    bool writable_ = true;                      // false: never touch the file again this session
+    bool failing_ = false;                      // a write failure was logged and not yet cured
+    bool loaded_ = false;                       // the file's contents are in memory (or there was no file)
+    std::filesystem::path movedAside_;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+};
+
+}  // namespace engine
