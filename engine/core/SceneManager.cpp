@@ -21,7 +21,8 @@ bool Load(const std::string& name, const std::string& path, const std::string& t
             (void)v;
             if (k != "objects") throw LoadError(path + ": unknown key \"" + k + "\"");
         }
-        std::vector<GameObject*> roots = BuildObjects(j.contains("objects") ? j["objects"] : Json::array(), path);
+        static const Json kNone = Json::array();
+        std::vector<GameObject*> roots = BuildObjects(j.contains("objects") ? j["objects"] : kNone, path);
         w->QueueSceneLoad(World::MakeScene(name, path), std::move(roots), mode);
         return true;
     } catch (const LoadError& e) {

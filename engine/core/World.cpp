@@ -177,7 +177,9 @@ void World::Detach(GameObject* go) {
         auto& r = go->scene_->roots_;
         r.erase(std::remove(r.begin(), r.end(), go), r.end());
     }
-    detached_.erase(std::remove(detached_.begin(), detached_.end(), go), detached_.end());
+    // Searched from the back: the object made last is the one usually taken out.
+    auto it = std::find(detached_.rbegin(), detached_.rend(), go);
+    if (it != detached_.rend()) detached_.erase(std::next(it).base());
 }
 
 void World::Reparent(Transform* t, Transform* newParent) {

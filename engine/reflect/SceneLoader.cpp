@@ -1,6 +1,7 @@
 #include "engine/reflect/SceneLoader.h"
 
-#include <set>
+#include <cstdlib>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -10,43 +11,75 @@
 namespace engine {
 namespace {
 
-const std::set<std::string> kObjectKeys = {"id",    "name",       "tag",      "layer",    "active",  "position",
-                                           "rotation", "scale",   "components", "children", "prefab", "overrides"};
+constexpr std::string_view kObjectKeys[] = {"id",       "name",  "tag",        "layer",    "active", "position",
+                                            "rotation", "scale", "components", "children", "prefab", "overrides"};
+
+bool IsObjectKey(std::string_view k) {
+    for (auto key : kObjectKeys)
+        if (key == k) return true;
+    return false;
+}
+
+// Ids of one file: plain ids ({"ref": 3}) and ids inside prefab instances
+// ({"ref": "5/12"}), kept as number pairs.
+struct IdKey {
+    long long outer, inner;  // inner = kPlain for a plain id
+    bool operator==(const IdKey&) const = default;
+};
+constexpr long long kPlain = std::numeric_limits<long long>::min();
+struct IdKeyHash {
+    size_t operator()(const IdKey& k) const {
+        return std::hash<long long>()(k.outer) * 31u + std::hash<long long>()(k.inner);
+    }
+};
 
 class FileContext : public LoadContext {
 public:
-    std::unordered_map<std::string, Object*> ids;
+    std::unordered_map<IdKey, Object*, IdKeyHash> ids;
     std::vector<GameObject*> built;  // roots, for clean-up on error
 
-    Object* ResolveRef(const Json& spec) override {
+    Object* ResolveRef(const Json& spec, const LoadLocation& here) override {
+        auto fail = [&](const std::string& what) { At(here).Fail(what); };
         if (spec.contains("asset")) {
-            if (!spec["asset"].is_string()) Fail("\"asset\" must be a path");
+            if (!spec["asset"].is_string()) fail("\"asset\" must be a path");
             return LoadAsset(spec["asset"].get<std::string>());
         }
-        if (!spec.contains("ref") || spec.size() != 1) Fail("expected {\"ref\": id} or {\"asset\": path}");
+        if (!spec.contains("ref") || spec.size() != 1) fail("expected {\"ref\": id} or {\"asset\": path}");
         const Json& r = spec["ref"];
-        std::string key;
-        if (r.is_number_integer())
-            key = std::to_string(r.get<long long>());
-        else if (r.is_string())
-            key = r.get<std::string>();
-        else
-            Fail("\"ref\" must be an id");
+        IdKey key{0, kPlain};
+        if (r.is_number_integer()) {
+            key.outer = r.get<long long>();
+        } else if (r.is_string()) {
+            const std::string s = r.get<std::string>();
+            char* end = nullptr;
+            key.outer = std::strtoll(s.c_str(), &end, 10);
+            if (!end || *end != '/') fail("\"ref\" must be an id or \"instance/id\"");
+            const char* innerStart = end + 1;
+            key.inner = std::strtoll(innerStart, &end, 10);
+            if (end == innerStart || *end) fail("\"ref\" must be an id or \"instance/id\"");
+        } else {
+            fail("\"ref\" must be an id");
+        }
         auto it = ids.find(key);
-        if (it == ids.end()) throw LoadError(Where() + ": reference to unknown id " + r.dump());
+        if (it == ids.end()) fail("reference to unknown id " + r.dump());
         return it->second;
     }
     Object* LoadAsset(const std::string& path) override { return Assets::LoadObject(path); }
 
-    void Register(const Json& obj, const std::string& key, Object* o) {
-        if (!ids.emplace(key, o).second) Fail("duplicate id " + key + (obj.is_null() ? "" : ""));
+    void Register(IdKey key, Object* o) {
+        if (!ids.emplace(key, o).second)
+            Fail("duplicate id " + std::to_string(key.outer) +
+                 (key.inner == kPlain ? std::string() : "/" + std::to_string(key.inner)));
     }
 };
 
 std::string Describe(const Json& obj) {
     std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "";
     std::string d = "\"" + name + "\"";
-    if (obj.contains("id")) d += " (id " + obj["id"].dump() + ")";
+    if (obj.contains("id")) {
+        const Json& id = obj["id"];
+        d += " (id " + (id.is_number_integer() ? std::to_string(id.get<long long>()) : id.dump()) + ")";
+    }
     return d;
 }
 
@@ -112,9 +145,11 @@ void ReadObjectProps(GameObject* go, const Json& obj, FileContext& ctx) {
     }
 }
 
-std::string IdKey(const Json& id, FileContext& ctx) {
+int ReadId(const Json& id, FileContext& ctx) {
     if (!id.is_number_integer()) ctx.Fail("\"id\" must be a whole number");
-    return std::to_string(id.get<long long>());
+    long long v = id.get<long long>();
+    if (v <= 0 || v > std::numeric_limits<int>::max()) ctx.Fail("\"id\" must be a positive whole number");
+    return static_cast<int>(v);
 }
 
 GameObject* BuildPrefabInstance(const Json& obj, FileContext& ctx) {
@@ -129,7 +164,8 @@ GameObject* BuildPrefabInstance(const Json& obj, FileContext& ctx) {
     CloneContext cc;
     GameObject* go = w->CloneDetached(tmpl, cc);
     ctx.built.push_back(go);
-    std::string prefix = obj.contains("id") ? IdKey(obj["id"], ctx) + "/" : std::string();
+    const bool hasId = obj.contains("id");
+    const int instanceId = hasId ? ReadId(obj["id"], ctx) : 0;
     std::unordered_map<int, Object*> inner;
     for (auto& [from, to] : cc.map) {
         int fid = 0;
@@ -139,9 +175,9 @@ GameObject* BuildPrefabInstance(const Json& obj, FileContext& ctx) {
             fid = dynamic_cast<const Transform*>(c) ? 0 : c->FileId();
         if (fid == 0) continue;
         inner[fid] = to;
-        if (!prefix.empty()) ctx.Register(obj, prefix + std::to_string(fid), to);
+        if (hasId) ctx.Register({instanceId, fid}, to);
     }
-    if (obj.contains("id")) ctx.Register(obj, IdKey(obj["id"], ctx), go);
+    if (hasId) ctx.Register({instanceId, kPlain}, go);
     ReadObjectProps(go, obj, ctx);
 
     if (obj.contains("overrides")) {
@@ -199,7 +235,7 @@ GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
     if (!obj.is_object()) ctx.Fail("expected an object");
     for (auto& [key, v] : obj.items()) {
         (void)v;
-        if (!kObjectKeys.count(key)) {
+        if (!IsObjectKey(key)) {
             ctx.field = key;
             ctx.Fail("unknown key");
         }
@@ -213,8 +249,8 @@ GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
         go = w->CreateDetached("GameObject");
         if (!parent) ctx.built.push_back(go);
         if (obj.contains("id")) {
-            go->SetFileId(std::stoi(IdKey(obj["id"], ctx)));
-            ctx.Register(obj, IdKey(obj["id"], ctx), go);
+            go->SetFileId(ReadId(obj["id"], ctx));
+            ctx.Register({go->FileId(), kPlain}, go);
         }
         ReadObjectProps(go, obj, ctx);
         if (obj.contains("components")) {
@@ -232,8 +268,8 @@ GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
                 for (auto& [k, v] : cj.items()) {
                     if (k == "type") continue;
                     if (k == "id") {
-                        c->SetFileId(std::stoi(IdKey(v, ctx)));
-                        ctx.Register(cj, IdKey(v, ctx), c);
+                        c->SetFileId(ReadId(v, ctx));
+                        ctx.Register({c->FileId(), kPlain}, c);
                     } else if (k == "enabled") {
                         ctx.field = "enabled";
                         bool e = true;
@@ -263,13 +299,14 @@ GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
     return go;
 }
 
-std::vector<GameObject*> BuildAll(const Json& objects, const std::string& file) {
+// Builds each of `objects` (pointers into a document that outlives the call).
+std::vector<GameObject*> BuildAll(const std::vector<const Json*>& objects, const std::string& file) {
     FileContext ctx;
     ctx.file = file;
     try {
-        if (!objects.is_array()) ctx.Fail("\"objects\" must be a list");
         std::vector<GameObject*> roots;
-        for (auto& o : objects) roots.push_back(BuildObject(o, nullptr, ctx));
+        roots.reserve(objects.size());
+        for (const Json* o : objects) roots.push_back(BuildObject(*o, nullptr, ctx));
         ctx.object.clear();
         ctx.RunFixups();
         return roots;
@@ -290,11 +327,13 @@ Json ParseJson(const std::string& text, const std::string& file) {
     }
 }
 
-std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file) { return BuildAll(objects, file); }
-
-GameObject* BuildPrefab(const Json& root, const std::string& file) {
-    auto roots = BuildAll(Json::array({root}), file);
-    return roots.front();
+std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file) {
+    if (!objects.is_array()) throw LoadError(file + ": \"objects\" must be a list");
+    std::vector<const Json*> list;
+    for (auto& o : objects) list.push_back(&o);
+    return BuildAll(list, file);
 }
+
+GameObject* BuildPrefab(const Json& root, const std::string& file) { return BuildAll({&root}, file).front(); }
 
 }  // namespace engine

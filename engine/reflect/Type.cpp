@@ -7,7 +7,7 @@
 
 namespace engine {
 
-std::string LoadContext::Where() const {
+std::string LoadLocation::Where() const {
     std::string w = file.empty() ? std::string("<text>") : file;
     if (!object.empty()) w += ": object " + object;
     if (!component.empty()) w += ", component " + component;
@@ -15,7 +15,7 @@ std::string LoadContext::Where() const {
     return w;
 }
 
-void LoadContext::Fail(const std::string& what) const { throw LoadError(Where() + ": " + what); }
+void LoadLocation::Fail(const std::string& what) const { throw LoadError(Where() + ": " + what); }
 
 void LoadContext::RunFixups() {
     auto fixups = std::move(fixups_);

@@ -46,23 +46,37 @@ public:
 
 // Where a value is being read from, for error messages, and how references
 // are resolved once every object of the file exists.
-class LoadContext {
-public:
-    virtual ~LoadContext() = default;
-
+// Where in a file a value is read, for error messages.
+struct LoadLocation {
     std::string file;       // "scenes/Level1.json"
     std::string object;     // object name and id, "\"Car\" (id 3)"
     std::string component;  // component type, "" for the object itself
     std::string field;      // dotted path of the field being read
-
-    // "scenes/Level1.json: object \"Car\" (id 3), component CarModel, field \"speed\": <what>"
+    // "scenes/Level1.json: object \"Car\" (id 3), component CarModel, field \"speed\""
     std::string Where() const;
     [[noreturn]] void Fail(const std::string& what) const;
+};
+
+// Where a value is being read from, and how references are resolved once
+// every object of the file exists.
+class LoadContext : public LoadLocation {
+public:
+    virtual ~LoadContext() = default;
+
+    const LoadLocation& Location() const { return *this; }
+    // The location without the file name (cheap to keep per deferred fixup);
+    // At() puts this context's file back for a message.
+    LoadLocation Here() const { return {std::string(), object, component, field}; }
+    LoadLocation At(const LoadLocation& here) const {
+        LoadLocation l = here;
+        if (l.file.empty()) l.file = file;
+        return l;
+    }
 
     // Resolves a reference value ({"ref": id} or {"asset": path}). Returns the
-    // object or throws LoadError. Scene references may only be resolved after
-    // every object exists, so codecs call Defer().
-    virtual Object* ResolveRef(const Json& spec) = 0;
+    // object or throws LoadError naming `at`. Scene references may only be
+    // resolved after every object exists, so codecs call Defer().
+    virtual Object* ResolveRef(const Json& spec, const LoadLocation& at) = 0;
     virtual Object* LoadAsset(const std::string& path) = 0;
 
     void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
@@ -308,20 +322,21 @@ struct Codec<Ref<T>> {
         }
         if (!j.is_object()) c.Fail("expected null, {\"ref\": id} or {\"asset\": path}");
         if (j.contains("asset")) {
-            Object* o = c.ResolveRef(j);
+            Object* o = c.ResolveRef(j, c.Location());
             T* t = detail::ResolveRefTarget<T>(o);
             if (!t) c.Fail("asset " + j["asset"].dump() + " is not a " + TypeOf<T>().name);
             v = t;
             return;
         }
-        std::string where = c.Where();
+        // Resolved once every object of the file exists. The spec and the
+        // location are kept cheaply; the message is only built on failure.
         Ref<T>* target = &v;
-        Json spec = j;
+        const Json* spec = &j;  // the document outlives the fixups
         LoadContext* ctx = &c;
-        c.Defer([target, spec, where, ctx] {
-            Object* o = ctx->ResolveRef(spec);  // throws with its own message
+        c.Defer([target, spec, ctx, loc = c.Here()] {
+            Object* o = ctx->ResolveRef(*spec, loc);
             T* t = detail::ResolveRefTarget<T>(o);
-            if (!t) throw LoadError(where + ": reference " + spec.dump() + " has no " + TypeOf<T>().name);
+            if (!t) ctx->At(loc).Fail("reference " + spec->dump() + " has no " + TypeOf<T>().name);
             *target = t;
         });
     }
