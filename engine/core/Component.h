@@ -38,6 +38,11 @@ public:
 
     static void Reflect(Fields&) {}
 
+    // Runtime values worth showing in state dumps and inspectors (a car's
+    // speed, a state machine's current state). Designer fields are dumped
+    // from the Reflect list already; add only runtime state here.
+    virtual void ExposeState(Json& /*out*/) const {}
+
 protected:
     Component() = default;
 
