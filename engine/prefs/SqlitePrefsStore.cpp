@@ -16,12 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// kind is spelled out so the file reads plainly in the sqlite3 shell.
+// kind ("int", "float" or "string") is spelled out so the file reads plainly
+// in the sqlite3 shell. It has no CHECK constraint: one makes every upsert
+// several times slower, and rows are checked when they are loaded anyway.
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs("
     " key TEXT PRIMARY KEY NOT NULL,"
-    " kind TEXT NOT NULL CHECK(kind IN ('int','float','string')),"
-    " value)";
+    " kind TEXT NOT NULL,"
+    " value) WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
