@@ -13,6 +13,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "app/PrefsCommand.h"
 #include "game/Components.h"
 
 namespace {
@@ -36,6 +38,9 @@ int RunGame(const AppOptions& o) {
 
     Log::Info("Trundle " + Application::Version() + ", seed " + std::to_string(seed));
     if (!o.headless) Log::Info("No window yet: running headless (the window and renderer are not built)");
+
+    Prefs::OpenDefault();  // flushed on quit and when the window loses focus
+    Log::Info("Saves in " + Prefs::DefaultPath().string());
 
     World world;
     std::string scene = o.scene.empty() ? kBootScene : o.scene;
@@ -66,7 +71,8 @@ int RunGame(const AppOptions& o) {
         world.Frame(static_cast<float>(dt));
         ++frame;
     }
-    world.Quit();
+    world.Quit();  // OnApplicationQuit everywhere, then the store flushes
+    Prefs::Flush();
     Log::Info("Quit after " + std::to_string(frame) + " frames");
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
@@ -85,6 +91,10 @@ int RunApp(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder for saves (default $XDG_DATA_HOME/trundle or ~/.local/share/trundle)");
     app.add_option("--assets-dir", o.assetsDir, "Folder holding scenes, prefabs and data assets");
     app.add_option("--log-file", o.logFile, "Also append the log to this file");
+    // `trundle prefs list|get|decode|encode ...`: the save inspector; the rest
+    // of the line goes to it unparsed (it may hold Base64 and JSON).
+    auto* prefs = app.add_subcommand("prefs", "Inspect the save: list, get KEY, decode TYPE BASE64, encode TYPE JSON")
+                      ->prefix_command();
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -96,6 +106,18 @@ int RunApp(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::cerr << "trundle: " << e.what() << "\nRun 'trundle --help' for the options.\n";
         return 2;
+    }
+    if (*prefs) {
+        std::vector<std::string> words = prefs->remaining();
+        // --data-dir may also follow the subcommand.
+        for (size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == "--data-dir") {
+                o.dataDir = words[i + 1];
+                words.erase(words.begin() + static_cast<std::ptrdiff_t>(i), words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+                break;
+            }
+        if (!o.dataDir.empty()) engine::Application::SetDataDir(o.dataDir);
+        return RunPrefsCommand(words, std::cout, std::cerr);
     }
     if (o.frames && *o.frames < 0) {
         std::cerr << "trundle: --frames must be 0 or more, not " << *o.frames << "\n";

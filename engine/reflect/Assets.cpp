@@ -116,6 +116,8 @@ Object* Assets::LoadObject(const std::string& path) {
     return obj;
 }
 
+GameObject* Assets::LoadPrefab(const std::string& path) { return Load<GameObject>(path); }
+
 Object* Assets::LoadOrLog(const std::string& path) {
     try {
         return LoadObject(path);

@@ -40,7 +40,7 @@ public:
         if (o && !t) LogWrongType(path, TypeOf<T>().name);
         return t;
     }
-    static GameObject* LoadPrefab(const std::string& path) { return Load<GameObject>(path); }
+    static GameObject* LoadPrefab(const std::string& path);
 
     // As Load, but throws LoadError (used while loading other files).
     static Object* LoadObject(const std::string& path);
