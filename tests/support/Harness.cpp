@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/prefs/Prefs.h"
 #include "game/Components.h"
 
 namespace testing_support {
@@ -11,12 +12,14 @@ void EngineTest::SetUp() {
     RegisterGameTypes();
     engine::Random::InitState(kSeed);
     engine::Assets::ClearVirtualFiles();
+    engine::Prefs::UseInMemory();  // every test starts with an empty store and never touches the player's
     world_ = std::make_unique<engine::World>();
 }
 
 void EngineTest::TearDown() {
     world_.reset();
     engine::Assets::ClearVirtualFiles();
+    engine::Prefs::UseInMemory();
     engine::Log::SetStderrEnabled(true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The test harness: a fresh engine per test, a captured log, a fixed seed and
-// fixed-step stepping. Derive a fixture from EngineTest:
+// The test harness: a fresh engine per test, an empty in-memory preference
+// store, a captured log, a fixed seed and fixed-step stepping. Derive a fixture from EngineTest:
 //
 //     TEST_F(EngineTest, ADudeJoinsTheCar) {
 //         auto* car = Make("Car");
