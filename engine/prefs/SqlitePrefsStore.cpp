@@ -241,6 +241,9 @@ bool SqlitePrefsStore::Connect() {
         movedAside_ = aside;
         Log::ErrorF("prefs: {} is not a usable preference store ({}); moved it to {} and started with an empty store",
                     path_.string(), reason, aside);
+        // Whatever this session holds in memory (nothing, unless the file
+        // went bad while the store was running) belongs in the new file.
+        for (std::string& key : cache_.Keys()) dirty_.insert(std::move(key));
         result = TryOpen(reason);
         if (result == OpenResult::Open) return true;
         if (result == OpenResult::Corrupt) {
