@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "game/core/ResourceSingleton.h"
+#include "tests/support/Harness.h"
+
+using namespace engine;
+using namespace testing_support;
+
+namespace CoreTest::Data {
+
+struct Tuning : QuorviLab::Utility::Singleton::ResourceSingleton<Tuning> {
+    float grip = 1;  // 0..1
+    int loadedCalls = 0;
+    static void Reflect(Fields& f) { f.Add("grip", &Tuning::grip); }
+
+protected:
+    void OnInstanceLoaded() override { ++loadedCalls; }
+};
+
+}  // namespace CoreTest::Data
+
+using CoreTest::Data::Tuning;
+
+namespace {
+
+class ResourceSingletonTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        TypeRegistry::Register<Tuning>("CoreTest.Tuning");
+    }
+};
+
+}  // namespace
+
+TEST_F(ResourceSingletonTest, LoadsTheAssetNamedAfterTheShortTypeNameOnce) {
+    AddFile("Singletones/Tuning.json", R"({"type": "CoreTest.Tuning", "fields": {"grip": 0.25}})");
+    Tuning* t = Tuning::I();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->grip, 0.25f);
+    EXPECT_EQ(t->loadedCalls, 1);
+    EXPECT_EQ(Tuning::I(), t);
+    EXPECT_EQ(t->loadedCalls, 1) << "I() loads only when nothing is held";
+
+    Tuning::Load();
+    EXPECT_EQ(Tuning::I(), t) << "the asset loader caches it";
+    EXPECT_EQ(t->loadedCalls, 2) << "every Load() notifies";
+}
+
+TEST_F(ResourceSingletonTest, AMissingAssetLeavesItAbsentSilentlyUntilOneAppears) {
+    EXPECT_EQ(Tuning::I(), nullptr) << "an asset of an earlier world is gone, and there is no file";
+    EXPECT_TRUE(log.Entries().empty());
+
+    AddFile("Singletones/Tuning.json", R"({"type": "CoreTest.Tuning", "fields": {}})");
+    Tuning* t = Tuning::I();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->loadedCalls, 1);
+}
+
+TEST_F(ResourceSingletonTest, ABadAssetIsReportedByTheLoaderAndLeavesItAbsent) {
+    AddFile("Singletones/Tuning.json", R"({"type": "CoreTest.Tuning", "fields": {"grp": 2}})");
+    EXPECT_EQ(Tuning::I(), nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("Singletones/Tuning.json"));
+}
