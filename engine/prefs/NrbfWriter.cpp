@@ -13,8 +13,11 @@
 //  - referenced objects and arrays follow the root in the order their ids
 //    were handed out; runs of null array items are folded.
 // Strings are not shared: the same text in two members is written twice.
+// Objects and arrays must form a tree: one held twice (or in a cycle) is an
+// error rather than a stream that would never end.
 #include <deque>
 #include <map>
+#include <unordered_set>
 
 #include "engine/prefs/Nrbf.h"
 #include "engine/prefs/NrbfDetail.h"
@@ -38,6 +41,7 @@ public:
         I32(-1);  // no header object
         I32(1);   // major version
         I32(0);   // minor version
+        written_.insert(&root);
         queue_.push_back({rootId, &root, nullptr});
         while (!queue_.empty()) {
             Pending p = queue_.front();
@@ -75,6 +79,10 @@ private:
         }
         U8(static_cast<std::uint8_t>(n));
         out_.insert(out_.end(), s.begin(), s.end());
+    }
+
+    void Once(const void* p, const std::string& where) {
+        if (!written_.insert(p).second) throw Error("nrbf: " + where + " holds an object that is already in the stream");
     }
 
     std::int32_t NewId() {
@@ -180,6 +188,7 @@ private:
                 if (c.valueType) {
                     WriteClass(-nextId_, **obj, depth + 1);
                 } else {
+                    Once(obj->get(), where);
                     const std::int32_t id = NewId();
                     queue_.push_back({id, obj->get(), nullptr});
                     U8(kMemberReference);
@@ -194,6 +203,7 @@ private:
                 const bool strings = m.type.kind == MemberType::Kind::StringArray;
                 if (!arr || (*arr)->strings != strings || (!strings && (*arr)->element != m.type.primitive))
                     throw Error("nrbf: " + where + " holds the wrong kind of array");
+                Once(arr->get(), where);
                 const std::int32_t id = NewId();
                 queue_.push_back({id, nullptr, arr->get()});
                 U8(kMemberReference);
@@ -254,6 +264,7 @@ private:
     std::map<std::string, std::int32_t> libraries_;
     std::map<std::string, std::int32_t> metadata_;
     std::deque<Pending> queue_;
+    std::unordered_set<const void*> written_;
 };
 
 }  // namespace

@@ -207,6 +207,18 @@ TEST(Nrbf, WriterRefusesValuesThatDoNotFitTheSchema) {
         c.spoil(o);
         EXPECT_THROW(Write(o, t), Error) << c.name;
     }
+
+    // A cycle, and one object held twice: refused instead of written forever.
+    const ClassSchema& node = *t.Find("Test.Node");
+    auto a = std::make_shared<Object>(node);
+    auto b = std::make_shared<Object>(node);
+    (*a)["next"] = b;
+    (*b)["next"] = a;
+    EXPECT_THROW(Write(*a, t), Error);
+    (*b)["next"] = std::monostate{};
+    Object shared = nrbf_test::SampleOuter();
+    shared["other"] = shared["inner"];
+    EXPECT_THROW(Write(shared, t), Error);
 }
 
 // ---- malformed streams -------------------------------------------------
