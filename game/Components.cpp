@@ -1,9 +1,11 @@
 #include "game/Components.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Register.h"
 #include "game/core/Register.h"
 
 void RegisterGameTypes() {
     engine::TypeRegistry::Register<engine::Transform>("Transform");
+    engine::RegisterUiTypes();
     RegisterCoreTypes();
 }

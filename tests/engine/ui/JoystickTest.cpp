@@ -1,0 +1,133 @@
+#include "engine/ui/Joystick.h"
+
+#include "UiFixture.h"
+
+namespace ui_test {
+namespace {
+
+// A 400x400 touch zone in the bottom-left corner, a 200x200 ring in its
+// middle (centre at canvas (200, 200)) and a handle; canvas scale 1.
+class JoystickTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        SetScreen({1080, 1920});
+        Canvas* canvas = MakeCanvas();
+        RectTransform* zone = MakeRect("Zone", canvas->gameObject(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 400});
+        zone->gameObject()->AddComponent<Image>()->color = Color::Clear();
+        ring = MakeRect("Ring", zone->gameObject(), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 200});
+        knob = MakeRect("Handle", ring->gameObject(), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {60, 60});
+        stick = zone->gameObject()->AddComponent<Joystick>();
+        stick->background = ring;
+        stick->handle = knob;
+        Step();
+    }
+    // Presses the ring's centre, then moves the held pointer to an offset
+    // from it (canvas units), as a thumb does.
+    void Hold(Vector2 offset) {
+        Input::SetPointer(true, ScreenOf(Vector2(200, 200)));
+        Step();
+        Input::SetPointerPosition(ScreenOf(Vector2(200, 200) + offset));
+        Step();
+    }
+    RectTransform* ring = nullptr;
+    RectTransform* knob = nullptr;
+    Joystick* stick = nullptr;
+};
+
+struct AxisCase {
+    const char* name;
+    Vector2 offset;  // from the ring's centre, canvas units (radius 100)
+    float deadZone;
+    Joystick::AxisOptions axes;
+    bool snap;
+    Vector2 expected;
+};
+
+class JoystickAxes : public JoystickTest, public ::testing::WithParamInterface<AxisCase> {};
+
+TEST_P(JoystickAxes, ReadsTheHeldPointer) {
+    const AxisCase& c = GetParam();
+    stick->deadZone = c.deadZone;
+    stick->axisOptions = c.axes;
+    stick->snapX = stick->snapY = c.snap;
+    Hold(c.offset);
+    EXPECT_NEAR(stick->Horizontal(), c.expected.x, 1e-4f) << c.name;
+    EXPECT_NEAR(stick->Vertical(), c.expected.y, 1e-4f) << c.name;
+    // The same pair reached the steering input, and the handle shows the raw input.
+    EXPECT_NEAR(Input::Steering().x, c.expected.x, 1e-4f) << c.name;
+    EXPECT_NEAR(Input::Steering().y, c.expected.y, 1e-4f) << c.name;
+    EXPECT_NEAR(glm::length(knob->anchoredPosition), glm::length(stick->RawInput()) * 100, 1e-3f) << c.name;
+}
+
+using A = Joystick::AxisOptions;
+const AxisCase kAxisCases[] = {
+    {"centre reads zero", {0, 0}, 0, A::Both, false, {0, 0}},
+    {"half right", {50, 0}, 0, A::Both, false, {0.5f, 0}},
+    {"diagonal inside the ring", {30, -40}, 0, A::Both, false, {0.3f, -0.4f}},
+    {"past the rim clamps to length one", {300, 400}, 0, A::Both, false, {0.6f, 0.8f}},
+    {"inside the dead zone", {15, 0}, 0.2f, A::Both, false, {0, 0}},
+    {"just past the dead zone", {25, 0}, 0.2f, A::Both, false, {0.25f, 0}},
+    {"horizontal only", {30, 40}, 0, A::Horizontal, false, {0.3f, 0}},
+    {"vertical only, clamped", {0, -250}, 0, A::Vertical, false, {0, -1}},
+    {"snapped near-horizontal push", {40, 5}, 0, A::Both, true, {1, 0}},
+    {"snapped diagonal push", {30, 30}, 0, A::Both, true, {1, 1}},
+};
+INSTANTIATE_TEST_SUITE_P(Ui, JoystickAxes, ::testing::ValuesIn(kAxisCases));
+
+TEST_F(JoystickTest, FollowsThePointerBeforeTheDragThreshold) {
+    Input::SetPointer(true, ScreenOf({200, 200}));
+    Step();
+    Input::SetPointerPosition(ScreenOf({205, 200}));  // under UiSystem::dragThreshold
+    Step();
+    EXPECT_NEAR(Input::Steering().x, 0.05f, 1e-4f);
+}
+
+TEST_F(JoystickTest, ReleaseReturnsToRestAndTheHandleHome) {
+    Hold({80, 0});
+    ASSERT_NEAR(Input::Steering().x, 0.8f, 1e-4f);
+    Input::SetPointer(false, ScreenOf({280, 200}));
+    Step();
+    EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+    EXPECT_EQ(Input::Steering(), Vector2(0, 0));
+    EXPECT_EQ(knob->anchoredPosition, Vector2(0, 0));
+}
+
+TEST_F(JoystickTest, FloatingRingJumpsUnderTheFirstTouch) {
+    stick->mode = Joystick::Mode::Floating;
+    Input::SetPointer(true, ScreenOf({100, 300}));
+    Step();
+    EXPECT_NEAR(stick->Horizontal(), 0, 1e-4f);  // the touch is the new centre
+    EXPECT_NEAR(ring->anchoredPosition.x, -100, 1e-3f);
+    EXPECT_NEAR(ring->anchoredPosition.y, 100, 1e-3f);
+    Input::SetPointerPosition(ScreenOf({100, 350}));
+    Step();
+    EXPECT_NEAR(stick->Vertical(), 0.5f, 1e-4f);
+}
+
+TEST_F(JoystickTest, KeysSteerWhileThePointerIsNotHolding) {
+    Input::SetKey("d", true);
+    Step();
+    EXPECT_EQ(Input::Steering(), Vector2(1, 0));
+    Input::SetKey("up", true);
+    Step();
+    EXPECT_NEAR(Input::Steering().x, 0.7071f, 1e-3f);
+    EXPECT_NEAR(Input::Steering().y, 0.7071f, 1e-3f);
+    // The pointer wins while it holds the stick.
+    Hold({-50, 0});
+    EXPECT_NEAR(Input::Steering().x, -0.5f, 1e-4f);
+    Input::SetKey("d", false);
+    Input::SetKey("up", false);
+    Input::SetPointer(false, ScreenOf({150, 200}));
+    Step();
+    EXPECT_EQ(Input::Steering(), Vector2(0, 0));
+}
+
+TEST_F(JoystickTest, AnIdleStickLeavesOtherSteeringAlone) {
+    Input::SetSteering(0.3f, 0);  // a scripted driver
+    Step(3);
+    EXPECT_NEAR(Input::Steering().x, 0.3f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace ui_test

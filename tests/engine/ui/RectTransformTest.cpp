@@ -1,0 +1,86 @@
+#include "engine/ui/RectTransform.h"
+
+#include "UiFixture.h"
+
+namespace ui_test {
+namespace {
+
+struct RectCase {
+    const char* name;
+    Vector2 screen;
+    CanvasScaler::ScaleMode mode;
+    float match;
+    float constantScale;
+    UiRect safeArea;  // pixels, top-left origin; zero = none
+    Vector2 anchorMin, anchorMax, pivot, pos, size;
+    float expectedScale;
+    UiRect expected;  // canvas units, bottom-left origin
+};
+
+class RectLayoutTable : public UiTest, public ::testing::WithParamInterface<RectCase> {};
+
+TEST_P(RectLayoutTable, PlacesTheRectangleInCanvasUnits) {
+    const RectCase& c = GetParam();
+    SetScreen(c.screen);
+    Canvas* canvas = MakeCanvas();
+    auto* scaler = canvas->GetComponent<CanvasScaler>();
+    scaler->uiScaleMode = c.mode;
+    scaler->scaleFactor = c.constantScale;
+    scaler->matchWidthOrHeight = c.match;
+    if (c.safeArea.width > 0) {
+        scaler->useSafeArea = true;
+        ui().SetSafeArea(c.safeArea);
+    }
+    RectTransform* rt = MakeRect("R", canvas->gameObject(), c.anchorMin, c.anchorMax, c.pivot, c.pos, c.size);
+    ui().ForceLayout();
+    EXPECT_NEAR(canvas->appliedScale, c.expectedScale, 1e-4f);
+    ExpectRect(CanvasRect(rt), c.expected, c.name);
+    // The rectangle's own space keeps the pivot at the origin.
+    EXPECT_NEAR(rt->rect().x, -c.expected.width * c.pivot.x, 0.01f);
+}
+
+using M = CanvasScaler::ScaleMode;
+const RectCase kRectCases[] = {
+    {"centred at reference size", {1080, 1920}, M::ScaleWithScreenSize, 0.5f, 1, {}, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, 1, {440, 910, 200, 100}},
+    {"top-right corner, half-size screen", {540, 960}, M::ScaleWithScreenSize, 0.5f, 1, {}, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, 0.5f, {970, 1860, 100, 50}},
+    {"pivot bottom-left with offset", {1080, 1920}, M::ScaleWithScreenSize, 0.5f, 1, {}, {0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 50}, 1, {20, 30, 100, 50}},
+    {"stretch with margins, landscape fit width", {1920, 1080}, M::ScaleWithScreenSize, 0, 1, {}, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -20}, 1920.f / 1080.f, {10, 10, 1060, 587.5f}},
+    {"stretch, landscape fit height", {1920, 1080}, M::ScaleWithScreenSize, 1, 1, {}, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, 0.5625f, {0, 0, 3413.333f, 1920}},
+    {"log blend: twice as wide, half as tall", {2160, 960}, M::ScaleWithScreenSize, 0.5f, 1, {}, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, 1, {0, 0, 2160, 960}},
+    {"horizontal stretch, top band", {1080, 1920}, M::ScaleWithScreenSize, 0.5f, 1, {}, {0, 1}, {1, 1}, {.5f, 1}, {0, -40}, {-100, 120}, 1, {50, 1760, 980, 120}},
+    {"constant pixel size 2", {1280, 720}, M::ConstantPixelSize, 0.5f, 2, {}, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, 2, {0, 0, 640, 360}},
+    {"safe area keeps clear of a notch", {1080, 1920}, M::ScaleWithScreenSize, 0.5f, 1, {0, 80, 1080, 1760}, {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 100}, 1, {0, 1740, 1080, 100}},
+};
+INSTANTIATE_TEST_SUITE_P(Ui, RectLayoutTable, ::testing::ValuesIn(kRectCases));
+
+TEST_F(UiTest, NestedRectanglesFollowTheParentsScaleAndOffset) {
+    SetScreen({1080, 1920});
+    Canvas* canvas = MakeCanvas();
+    RectTransform* panel = MakeRect("Panel", canvas->gameObject(), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 400});
+    panel->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    panel->transform()->SetLocalPosition({100, 0, 0});
+    RectTransform* corner = MakeRect("Corner", panel->gameObject(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100});
+    ui().ForceLayout();
+    // Panel: 400 units scaled by half about its centre at (640, 960): 540..740.
+    ExpectRect(CanvasRect(panel), {540, 860, 200, 200}, "panel");
+    ExpectRect(CanvasRect(corner), {690, 1010, 50, 50}, "corner");
+}
+
+TEST_F(UiTest, ScreenPointsMapToLocalSpaceAndBack) {
+    SetScreen({540, 960});
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rt = MakeRect("R", canvas->gameObject(), {0, 0}, {0, 0}, {0, 0}, {100, 200}, {50, 50});
+    rt->transform()->SetLocalEulerAngles({0, 0, 90});
+    ui().ForceLayout();
+    Vector2 screen = ui().LocalToScreen(rt, {10, 0});
+    // Turned a quarter about its pivot at (100, 200): local +x points up the canvas.
+    EXPECT_NEAR(screen.x, 50, 1e-3f);
+    EXPECT_NEAR(screen.y, 960 - 105, 1e-3f);
+    Vector2 back;
+    ASSERT_TRUE(ui().ScreenToLocal(rt, screen, back));
+    EXPECT_NEAR(back.x, 10, 1e-3f);
+    EXPECT_NEAR(back.y, 0, 1e-3f);
+}
+
+}  // namespace
+}  // namespace ui_test
