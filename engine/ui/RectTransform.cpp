@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 
