@@ -55,7 +55,6 @@ TEST(PrefsCrash, AKilledWriterLosesNothingItFlushed) {
     std::mt19937 rng(20261222u);
     std::map<int, long> flushed;  // slot -> latest iteration reported flushed into it
     long lastFlushed = -1;
-    int killsAfterProgress = 0;
 
     for (int kill = 0; kill < 60; ++kill) {
         int fds[2];
@@ -67,23 +66,28 @@ TEST(PrefsCrash, AKilledWriterLosesNothingItFlushed) {
             Writer(path, fds[1]);
         }
         close(fds[1]);
-        usleep(std::uniform_int_distribution<int>(0, 15000)(rng));
+        std::string reports;
+        char buf[4096];
+        // Every other writer is first let through one flush, so that kills
+        // land in the middle of the write loop whatever the machine's speed;
+        // the others may die anywhere, start-up included.
+        if (kill % 2 == 0) {
+            for (ssize_t n; reports.find('\n') == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0;)
+                reports.append(buf, static_cast<std::size_t>(n));
+        }
+        usleep(std::uniform_int_distribution<int>(0, 10000)(rng));
         ::kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
 
-        std::string reports;
-        char buf[4096];
         for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) reports.append(buf, static_cast<std::size_t>(n));
         close(fds[0]);
-        const long before = lastFlushed;
         for (std::size_t at = 0, nl; (nl = reports.find('\n', at)) != std::string::npos; at = nl + 1) {
             const long i = std::stol(reports.substr(at, nl - at));
             flushed[static_cast<int>(i % kSlots)] = i;
             lastFlushed = i;
         }
-        if (lastFlushed > before) ++killsAfterProgress;
 
         SCOPED_TRACE("after kill " + std::to_string(kill) + ", last flushed iteration " + std::to_string(lastFlushed));
         std::string error;
@@ -104,9 +108,7 @@ TEST(PrefsCrash, AKilledWriterLosesNothingItFlushed) {
             ASSERT_LE(got, counter) << "slot " << slot;
         }
     }
-    // The kills must have landed while the writer was making progress, not
-    // only while it was starting up.
-    EXPECT_GE(killsAfterProgress, 20);
+    EXPECT_GE(lastFlushed, 29);  // each of the 30 waited-for writers flushed at least once
 }
 
 }  // namespace
