@@ -10,8 +10,13 @@
 // reported by the asset loader. Each successful Load() calls
 // OnInstanceLoaded() on the asset. Loaded assets belong to the world, so the
 // instance reads as absent once the world that loaded it is gone.
+//
+// LoadAsync() does the same a frame later, as a task that completes once the
+// asset is stored; an exception from the load (or from OnInstanceLoaded)
+// faults the task and reaches whoever awaits it.
 #include <string>
 
+#include "engine/async/Task.h"
 #include "engine/core/GameObject.h"  // Assets.h needs it complete
 #include "engine/core/Object.h"
 #include "engine/reflect/Assets.h"
@@ -35,6 +40,11 @@ public:
         T* loaded = engine::Assets::Exists(path) ? engine::Assets::Load<T>(path) : nullptr;
         m_Instance = loaded;
         if (loaded) static_cast<ResourceSingleton<T>*>(loaded)->OnInstanceLoaded();
+    }
+
+    static engine::Task<> LoadAsync() {
+        co_await engine::NextFrame();
+        Load();
     }
 
 protected:
