@@ -179,9 +179,19 @@ std::shared_ptr<Mesh> Mesh::MakeQuad() {
     return m;
 }
 
-std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
-    static std::shared_ptr<Mesh> cache[6];
-    auto& slot = cache[static_cast<int>(type)];
+std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type, bool lowDetail) {
+    static std::shared_ptr<Mesh> cache[2][6];
+    auto& slot = cache[lowDetail ? 1 : 0][static_cast<int>(type)];
+    if (!slot && lowDetail) {
+        switch (type) {
+            case PrimitiveType::Sphere: slot = MakeSphere(0.5f, 10, 6); break;
+            case PrimitiveType::Capsule: slot = MakeCapsule(0.5f, 2.f, 10, 3); break;
+            case PrimitiveType::Cylinder: slot = MakeCylinder(0.5f, 2.f, 10); break;
+            case PrimitiveType::Plane: slot = MakePlane(10.f, 1); break;
+            default: return Primitive(type, false);  // already simple
+        }
+        slot->name += " (low)";
+    }
     if (!slot) {
         switch (type) {
             case PrimitiveType::Box: slot = MakeBox(); break;

@@ -44,8 +44,9 @@ public:
     Vector3 BoundsMin() const;
     Vector3 BoundsMax() const;
 
-    // The shared instance of a primitive, made on first use.
-    static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
+    // The shared instance of a primitive, made on first use. Low detail has
+    // about a sixth of the triangles: for small, numerous things (crowds).
+    static std::shared_ptr<Mesh> Primitive(PrimitiveType type, bool lowDetail = false);
 
     static std::shared_ptr<Mesh> MakeBox(Vector3 size = {1, 1, 1});
     static std::shared_ptr<Mesh> MakeSphere(float radius = 0.5f, int segments = 24, int rings = 16);

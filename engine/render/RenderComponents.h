@@ -68,10 +68,12 @@ public:
     std::vector<Color> colors;           // palette picked per copy; empty = white
     int seed = 1;                        // jitter and palette picks are reproducible
     bool castShadows = true;
+    bool lowDetail = true;               // fewer triangles per copy (see Mesh::Primitive)
 
     static void Reflect(Fields& f) {
         Behaviour::Reflect(f);
         f.Add("mesh", &MeshInstances::mesh)
+            .Add("lowDetail", &MeshInstances::lowDetail)
             .Add("material", &MeshInstances::sharedMaterial)
             .Add("count", &MeshInstances::count)
             .Add("columns", &MeshInstances::columns)
@@ -94,7 +96,7 @@ public:
     const std::vector<Matrix4>& Locals();
     const std::vector<Color>& Colors();
     Material* DrawnMaterial() const;
-    std::shared_ptr<Mesh> DrawnMesh() const { return Mesh::Primitive(mesh); }
+    std::shared_ptr<Mesh> DrawnMesh() const { return Mesh::Primitive(mesh, lowDetail); }
 
     void OnEnable() override;
     void OnDisable() override;

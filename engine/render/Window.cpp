@@ -4,8 +4,11 @@
 #include <epoxy/gl.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -31,6 +34,15 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot start SDL video (") + SDL_GetError() + ")");
+    // Without a display SDL falls back to drivers that show nothing; a window
+    // nobody sees is no window. Asking for one by name (SDL_VIDEODRIVER) is fine.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail("there is no display to show it on (SDL found only its " + std::string(driver) +
+                    " driver; set DISPLAY or WAYLAND_DISPLAY)");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -49,6 +61,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync) SDL_GL_SetSwapInterval(0);
+    Log::InfoF("Window {}x{} on the {} video driver, {}", w->DrawableWidth(), w->DrawableHeight(),
+               SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return w;
 }
 
