@@ -1,11 +1,13 @@
 #include "game/Components.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/Register.h"
 #include "game/core/Register.h"
 
 void RegisterGameTypes() {
     engine::TypeRegistry::Register<engine::Transform>("Transform");
+    engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     RegisterCoreTypes();
 }
