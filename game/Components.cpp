@@ -4,10 +4,12 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Register.h"
 #include "game/core/Register.h"
+#include "game/utils/Register.h"
 
 void RegisterGameTypes() {
     engine::TypeRegistry::Register<engine::Transform>("Transform");
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     RegisterCoreTypes();
+    RegisterUtilsTypes();
 }

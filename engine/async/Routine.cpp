@@ -8,7 +8,7 @@ bool RoutineHandle::IsRunning() const {
     World* w = World::Current();
     if (!w || !id_) return false;
     Scheduler* s = w->FindService<Scheduler>();
-    return s && s->IsAlive(id_);
+    return s && s->IsRunning(id_);
 }
 
 Routine::ChildAwaiter Routine::promise_type::await_transform(Routine&& r) {

@@ -75,6 +75,8 @@ bool Scheduler::IsAlive(FiberId id) const {
     return f.used && f.generation == id.generation;
 }
 
+bool Scheduler::IsRunning(FiberId id) const { return IsAlive(id) && OwnerAlive(fibers_[id.index]); }
+
 void Scheduler::MarkRunning(FiberId id) {
     if (Fiber* f = Find(id)) f->suspended = false;
 }

@@ -108,6 +108,9 @@ public:
     // A new fiber for a frame suspended at its start. `owner` is null for tasks.
     FiberId CreateFiber(std::coroutine_handle<> h, Behaviour* owner);
     bool IsAlive(FiberId id) const;
+    // Alive and, for a routine, its owner still live (a routine whose owner
+    // is gone is dropped at its next resume without running).
+    bool IsRunning(FiberId id) const;
     // A task's body runs at once, so its fiber starts out running, not parked.
     void MarkRunning(FiberId id);
     // The owner of a routine fiber (null for tasks and dead fibers).
