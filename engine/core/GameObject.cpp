@@ -10,6 +10,7 @@ void GameObject::SetActive(bool active) { World::Current()->SetActive(this, acti
 
 Component* GameObject::AddComponent(const TypeInfo& type) { return World::Current()->AddComponent(this, type); }
 
+Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 void Component::SetName(std::string n) { gameObject_->SetName(std::move(n)); }
 const std::string& Component::tag() const { return gameObject_->tag(); }

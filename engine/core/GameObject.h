@@ -120,7 +120,6 @@ private:
 };
 
 // ---- component helpers that need GameObject ----
-inline Transform* Component::transform() const { return gameObject_->transform(); }
 template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <typename T> T* Component::GetComponentInChildren(bool i) const { return gameObject_->GetComponentInChildren<T>(i); }
 template <typename T> T* Component::GetComponentInParent(bool i) const { return gameObject_->GetComponentInParent<T>(i); }

@@ -4,6 +4,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "game/Components.h"
+#include "game/persistence/DataDistributor.h"
 
 namespace testing_support {
 
@@ -13,6 +14,7 @@ void EngineTest::SetUp() {
     engine::Random::InitState(kSeed);
     engine::Assets::ClearVirtualFiles();
     engine::Prefs::UseInMemory();  // every test starts with an empty store and never touches the player's
+    Quorvi::SDK::Systems::DataDistributor::ResetForTests();  // no listeners from an earlier test
     world_ = std::make_unique<engine::World>();
 }
 
