@@ -495,13 +495,13 @@ void PhysicsWorld::CheckJoints() {
     std::vector<Joint*> breaking;
     for (Joint* j : joints_) {
         if (!j->constraint_ || !j->feedback_) continue;
-        float f = j->currentForce().length();
-        float tq = j->currentTorque().length();
+        float f = math::Magnitude(j->currentForce());
+        float tq = math::Magnitude(j->currentTorque());
         if (f > j->breakForce || tq > j->breakTorque) breaking.push_back(j);
     }
     for (Joint* j : breaking) {
         Ref<Joint> ref(j);
-        float force = j->currentForce().length();
+        float force = math::Magnitude(j->currentForce());
         j->Release();
         j->broken_ = true;
         world_.Invoke(j, "OnJointBreak", [&] { j->broken.Raise(force); });

@@ -1,0 +1,121 @@
+// Joints: limits hold, fixed joints carry, drives pull, overloads break.
+#include "engine/physics/Joint.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+namespace physics_test {
+namespace {
+
+class BreakListener : public Behaviour, public JointBreakListener {
+public:
+    float heard = -1;
+    void OnJointBreak(float force) override { heard = force; }
+};
+
+TEST_F(PhysicsTest, AHingeSwingsOnlyWithinItsLimits) {
+    RigidBody* door = Box("Door", {1, 5, 0}, 1, {2, 0.2f, 0.2f});
+    auto* hinge = door->gameObject()->AddComponent<HingeJoint>();
+    hinge->anchor = {-1, 0, 0};  // the left end, held to the world
+    hinge->axis = {0, 0, 1};
+    hinge->useLimits = true;
+    hinge->limits = {-30, 30};
+    hinge->SetDirty();
+    float lowest = 0;
+    for (int i = 0; i < 150; ++i) {
+        Step();
+        lowest = std::min(lowest, hinge->angle());
+        EXPECT_NEAR(door->transform()->TransformPoint({-1, 0, 0}).x, 0.f, 0.02f);  // the anchor stays put
+    }
+    EXPECT_LT(lowest, -25.f);  // gravity swings the free end down...
+    EXPECT_GT(lowest, -32.f);  // ...to the limit and no further
+    float endY = door->transform()->TransformPoint({1, 0, 0}).y;
+    EXPECT_NEAR(endY, 5.f - 2.f * std::sin(30.f * math::Deg2Rad), 0.08f);
+}
+
+TEST_F(PhysicsTest, AConfigurableJointLocksAndLimitsPerAxis) {
+    RigidBody* anchorBody = Box("Post", {0, 5, 0});
+    anchorBody->SetKinematic(true);
+    RigidBody* bob = Box("Bob", {0, 3, 0}, 1, {0.3f, 0.3f, 0.3f});
+    auto* j = bob->gameObject()->AddComponent<ConfigurableJoint>();
+    j->connectedBody = anchorBody;
+    j->anchor = {0, 2, 0};  // at the post's centre
+    j->xMotion = j->zMotion = ConfigurableJointMotion::Locked;
+    j->yMotion = ConfigurableJointMotion::Limited;
+    j->linearLimit = 0.5f;
+    j->angularXMotion = j->angularYMotion = j->angularZMotion = ConfigurableJointMotion::Locked;
+    j->SetDirty();
+    bob->SetVelocity({3, 0, 2});
+    StepSeconds(2);
+    Vector3 p = bob->transform()->position();
+    EXPECT_LT(std::fabs(p.x), 0.05f) << "x is locked";
+    EXPECT_LT(std::fabs(p.z), 0.05f) << "z is locked";
+    EXPECT_NEAR(p.y, 2.5f, 0.05f) << "hangs at the end of its 0.5 m play";
+}
+
+TEST_F(PhysicsTest, AFixedJointCarriesTheConnectedBodyAlong) {
+    RigidBody* carrier = Box("Carrier", {0, 5, 0});
+    carrier->SetUseGravity(false);
+    RigidBody* load = Box("Load", {0, 4, 0}, 0.2f, {0.5f, 0.5f, 0.5f});
+    load->gameObject()->AddComponent<FixedJoint>()->SetConnectedBody(carrier);
+    Step();
+    carrier->SetVelocity({2, 0, 0});
+    StepSeconds(1);
+    // The pair swings as one piece: the load stays at the carrier's point 1 m below its centre.
+    Vector3 held = carrier->transform()->TransformPoint({0, -1, 0});
+    EXPECT_NEAR(math::Distance(load->transform()->position(), held), 0.f, 0.02f);
+    EXPECT_GT(carrier->transform()->position().x, 1.5f);
+}
+
+TEST_F(PhysicsTest, ADriveSpringPullsTheBodyToItsTarget) {
+    RigidBody* bob = Box("Bob", {0, 5, 0});
+    bob->SetUseGravity(false);
+    auto* j = bob->gameObject()->AddComponent<ConfigurableJoint>();  // to the world at its start
+    j->xDrive = {200, 20, kInfinity};
+    j->targetPosition = {1, 0, 0};
+    j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
+    j->SetDirty();
+    StepSeconds(3);
+    EXPECT_NEAR(std::fabs(bob->transform()->position().x), 1.f, 0.05f);
+}
+
+TEST_F(PhysicsTest, AnOverloadedJointBreaksOnceNotifiesAndIsDestroyed) {
+    RigidBody* bob = Box("Bob", {0, 5, 0}, 10);
+    auto* j = bob->gameObject()->AddComponent<FixedJoint>();  // holds 98 N of weight
+    j->breakForce = 500;
+    auto* listener = bob->gameObject()->AddComponent<BreakListener>();
+    int events = 0;
+    j->broken.Add([&](float) { ++events; });
+    StepSeconds(0.5f);
+    EXPECT_EQ(events, 0);
+    EXPECT_NEAR(bob->transform()->position().y, 5.f, 0.01f);
+    bob->AddForce({0, -2000, 0});
+    Step(2);
+    EXPECT_EQ(events, 1);
+    EXPECT_GT(listener->heard, 500.f);
+    EXPECT_EQ(bob->GetComponent<Joint>(), nullptr);
+    StepSeconds(0.5f);
+    EXPECT_LT(bob->transform()->position().y, 4.f);  // free to fall
+}
+
+TEST_F(PhysicsTest, ReassigningTheConnectedBodyRebuildsTheJointAndNoneHoldsToTheWorld) {
+    RigidBody* a = Box("A", {0, 5, 0});
+    a->SetKinematic(true);
+    RigidBody* hand = Box("Hand", {0, 4, 0}, 0.5f, {0.3f, 0.3f, 0.3f});
+    auto* j = hand->gameObject()->AddComponent<FixedJoint>();
+    j->connectedBody = a;
+    Step();
+    for (int i = 0; i < 50; ++i) {
+        a->MovePosition(a->transform()->position() + Vector3(0.02f, 0, 0));
+        Step();
+    }
+    EXPECT_NEAR(hand->transform()->position().x, 1.f, 0.05f);
+    j->connectedBody = nullptr;  // now held where it is
+    for (int i = 0; i < 50; ++i) {
+        a->MovePosition(a->transform()->position() + Vector3(0.02f, 0, 0));
+        Step();
+    }
+    EXPECT_NEAR(hand->transform()->position().x, 1.f, 0.05f);
+    EXPECT_NEAR(hand->transform()->position().y, 4.f, 0.05f);
+}
+
+}  // namespace
+}  // namespace physics_test
