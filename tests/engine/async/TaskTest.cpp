@@ -167,14 +167,15 @@ TEST_F(Tasks, AFaultNobodyAwaitedIsLoggedWhenTheTaskIsDropped) {
 
 TEST_F(Tasks, OperationCanceledEscapingTheBodyCancelsRatherThanFaults) {
     CancellationTokenSource cts;
-    auto t = [&]() -> Task<> {
+    auto body = [&]() -> Task<> {  // named: a coroutine lambda must outlive its frame
         co_await NextFrame();
         cts.Token().ThrowIfCancellationRequested();
         Note("not cancelled yet");
         cts.Cancel();
         cts.Token().ThrowIfCancellationRequested();
         Note("never");
-    }();
+    };
+    Task<> t = body();
     Step(2);
     EXPECT_TRUE(t.IsCanceled());
     EXPECT_THAT(lines, ElementsAre("not cancelled yet"));
@@ -183,10 +184,11 @@ TEST_F(Tasks, OperationCanceledEscapingTheBodyCancelsRatherThanFaults) {
 
 TEST_F(Tasks, ACompletionSourceResumesItsAwaiterAtOnce) {
     TaskCompletionSource<std::string> tcs;
-    auto t = [&]() -> Task<> {
+    auto body = [&]() -> Task<> {  // named: a coroutine lambda must outlive its frame
         std::string s = co_await tcs.Task();
         Note(s);
-    }();
+    };
+    Task<> t = body();
     Step(3);
     EXPECT_TRUE(lines.empty());
     EXPECT_TRUE(tcs.SetResult("hello"));
@@ -197,13 +199,14 @@ TEST_F(Tasks, ACompletionSourceResumesItsAwaiterAtOnce) {
 
 TEST_F(Tasks, TasksStillWaitingWhenTheWorldEndsAreCancelledAndFreed) {
     bool cleaned = false;
-    auto t = [&]() -> Task<> {
+    auto body = [&]() -> Task<> {  // named: a coroutine lambda must outlive its frame
         struct Guard {
             bool* flag;
             ~Guard() { *flag = true; }
         } guard{&cleaned};
         co_await WaitForSeconds(1000);
-    }();
+    };
+    Task<> t = body();
     Step(1);
     TearDown();
     EXPECT_TRUE(cleaned);
