@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <iostream>
 #include <random>
@@ -15,16 +17,47 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "app/PrefsCommand.h"
+#include "app/Script.h"
+#include "app/StateDump.h"
 #include "game/Components.h"
 
 namespace {
 
 extern "C" void OnSignal(int) { engine::Application::Quit(); }
 
+// "1280x720" -> width and height, each 1..16384 pixels.
+bool ParseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto whole = [](const char* b, const char* e, int& v) {
+        auto r = std::from_chars(b, e, v);
+        return b != e && r.ec == std::errc() && r.ptr == e && v >= 1 && v <= 16384;
+    };
+    return whole(s.data(), s.data() + x, w) && whole(s.data() + x + 1, s.data() + s.size(), h);
+}
+
 }  // namespace
 
 int RunGame(const AppOptions& o) {
     using namespace engine;
+    // A script that does not parse or a dump that cannot be written stops the run before it starts.
+    script::Parsed timeline;
+    if (!o.script.empty()) {
+        timeline = script::Load(o.script);
+        if (!timeline.ok()) {
+            std::cerr << "trundle: " << timeline.error << "\n";
+            return 2;
+        }
+    }
+    std::unique_ptr<dump::Dumper> dumper;
+    if (!o.dumpState.empty()) {
+        std::string error;
+        dumper = dump::Dumper::Open(o.dumpState, o.dumpEvery.value_or(0), o.dumpFilters, error);
+        if (!dumper) {
+            std::cerr << "trundle: " << error << "\n";
+            return 2;
+        }
+    }
     if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
         std::cerr << "trundle: cannot write the log file " << o.logFile << "\n";
         return 2;
@@ -43,6 +76,10 @@ int RunGame(const AppOptions& o) {
     Log::Info("Saves in " + Prefs::DefaultPath().string());
 
     World world;
+    // Feeds input at the start of each frame; made first so the UI routes the
+    // pointer it feeds in the same frame.
+    std::optional<script::Runner> runner;
+    if (!timeline.actions.empty()) runner.emplace(world, std::move(timeline.actions));
     std::string scene = o.scene.empty() ? kBootScene : o.scene;
     if (!SceneManager::LoadScene(scene)) {
         Log::SetFile("");
@@ -70,13 +107,16 @@ int RunGame(const AppOptions& o) {
         }
         world.Frame(static_cast<float>(dt));
         ++frame;
+        if (dumper) dumper->AfterFrame(world);
     }
+    const bool dumped = !dumper || dumper->AtExit(world);
     world.Quit();  // OnApplicationQuit everywhere, then the store flushes
     Prefs::Flush();
     Log::Info("Quit after " + std::to_string(frame) + " frames");
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    return 0;
+    if (runner && runner->Failed()) return 2;
+    return dumped ? 0 : 1;
 }
 
 int RunApp(int argc, char** argv) {
@@ -91,6 +131,18 @@ int RunApp(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder for saves (default $XDG_DATA_HOME/trundle or ~/.local/share/trundle)");
     app.add_option("--assets-dir", o.assetsDir, "Folder holding scenes, prefabs and data assets");
     app.add_option("--log-file", o.logFile, "Also append the log to this file");
+    std::string size;
+    app.add_option("--script", o.script, "Timeline of inputs, \"AT ACTION ARGS; ...\", or @FILE (docs/scripting.md)")
+        ->type_name("TEXT|@FILE");
+    app.add_option("--dump-state", o.dumpState, "Write the game's state as JSON at exit to PATH (- = standard output)")
+        ->type_name("PATH");
+    app.add_option("--dump-every", o.dumpEvery, "With --dump-state: a JSON line every SECONDS, and one at exit")
+        ->type_name("SECONDS");
+    app.add_option("--dump-filter", o.dumpFilters, "With --dump-state: only objects whose path matches GLOB (repeatable)")
+        ->type_name("GLOB")
+        ->allow_extra_args(false);
+    app.add_option("--size", size, "Window and capture size WxH in pixels (default 1280x720)")->type_name("WxH");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the run's last frame to PATH")->type_name("PATH");
     // `trundle prefs list|get|decode|encode ...`: the save inspector; the rest
     // of the line goes to it unparsed (it may hold Base64 and JSON).
     auto* prefs = app.add_subcommand("prefs", "Inspect the save: list, get KEY, decode TYPE BASE64, encode TYPE JSON")
@@ -125,6 +177,18 @@ int RunApp(int argc, char** argv) {
     }
     if (o.fixedFps && !(*o.fixedFps > 0 && *o.fixedFps <= 100000)) {
         std::cerr << "trundle: --fixed-fps must be a positive number of frames per second\n";
+        return 2;
+    }
+    if (!size.empty() && !ParseSize(size, o.width, o.height)) {
+        std::cerr << "trundle: --size must be WxH in pixels, each 1 to 16384, as in 1280x720; not \"" << size << "\"\n";
+        return 2;
+    }
+    if (o.dumpEvery && !(std::isfinite(*o.dumpEvery) && *o.dumpEvery > 0)) {
+        std::cerr << "trundle: --dump-every must be a positive number of seconds\n";
+        return 2;
+    }
+    if (o.dumpState.empty() && (o.dumpEvery || !o.dumpFilters.empty())) {
+        std::cerr << "trundle: --dump-every and --dump-filter need --dump-state PATH\n";
         return 2;
     }
     return RunGame(o);

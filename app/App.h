@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct AppOptions {
     bool headless = false;
@@ -14,13 +15,21 @@ struct AppOptions {
     std::string dataDir;               // player's data folder override
     std::string assetsDir;             // assets folder override
     std::string logFile;               // also write the log here
+    // Scripted runs and state dumps (docs/scripting.md).
+    std::string script;                    // timeline text, or "@FILE"
+    std::string dumpState;                 // dump file ("-" = standard output)
+    std::optional<double> dumpEvery;       // seconds between dump lines
+    std::vector<std::string> dumpFilters;  // object path globs
+    int width = 1280, height = 720;        // window and offscreen capture size, pixels
+    std::string screenshot;                // PNG of the last frame
 };
 
 // The scene the game starts in when --scene is not given.
 inline constexpr const char* kBootScene = "Sample";
 
 // Returns the process exit code: 0 on a clean run, 1 when the game cannot
-// start (a scene that fails to load), 2 for a bad command line.
+// start (a scene that fails to load) or a state dump cannot be written, 2 for
+// a bad command line or a script that fails.
 int RunApp(int argc, char** argv);
 
 // Runs the game with parsed options.
