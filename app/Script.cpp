@@ -119,9 +119,8 @@ bool ParsePoint(const std::string& s, engine::Vector2& p) {
     return true;
 }
 
-// Returns an error text, or "" when the action parsed.
-std::string ParseAction(const std::vector<Token>& t, Action& a) {
-    const std::string& at = t[0].text;
+// AT: seconds, or 'f' and a frame number. Returns an error text, or "".
+std::string ParseTime(const std::string& at, Action& a) {
     if (!at.empty() && at[0] == 'f') {
         const char* b = at.data() + 1;
         const char* e = at.data() + at.size();
@@ -129,9 +128,16 @@ std::string ParseAction(const std::vector<Token>& t, Action& a) {
         if (b == e || r.ec != std::errc() || r.ptr != e || a.frame < 0)
             return "\"" + at + "\" is not a frame: write f and a frame number, as in f75";
         a.atFrame = true;
-    } else if (!ParseDouble(at, a.seconds) || a.seconds < 0) {
-        return "\"" + at + "\" is not a time: give seconds (1.5) or a frame (f75)";
+        return "";
     }
+    if (!ParseDouble(at, a.seconds) || a.seconds < 0)
+        return "\"" + at + "\" is not a time: give seconds (1.5) or a frame (f75)";
+    return "";
+}
+
+// Returns an error text, or "" when the action parsed.
+std::string ParseAction(const std::vector<Token>& t, Action& a) {
+    if (std::string err = ParseTime(t[0].text, a); !err.empty()) return err;
     if (t.size() < 2) return "missing action after the time";
     const std::string& name = t[1].text;
     const size_t args = t.size() - 2;
