@@ -16,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Display.h"
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
@@ -70,7 +71,6 @@ int RunGame(const AppOptions& o) {
     RegisterGameTypes();
 
     Log::Info("Trundle " + Application::Version() + ", seed " + std::to_string(seed));
-    if (!o.headless) Log::Info("No window yet: running headless (the window and renderer are not built)");
 
     Prefs::OpenDefault();  // flushed on quit and when the window loses focus
     Log::Info("Saves in " + Prefs::DefaultPath().string());
@@ -80,6 +80,16 @@ int RunGame(const AppOptions& o) {
     // pointer it feeds in the same frame.
     std::optional<script::Runner> runner;
     if (!timeline.actions.empty()) runner.emplace(world, std::move(timeline.actions));
+    // A window unless headless; a screenshot is the last frame of the run
+    // (--frames N), or the first one when the run has no frame count.
+    DisplayOptions shown{o.headless, o.width, o.height, o.screenshot, o.frames.value_or(1), !o.frames};
+    std::string displayError;
+    std::unique_ptr<Display> display = Display::Open(world, shown, &displayError);
+    if (!display && !displayError.empty()) {
+        std::cerr << "trundle: --screenshot: " << displayError << "\n";
+        Log::SetFile("");
+        return 1;
+    }
     std::string scene = o.scene.empty() ? kBootScene : o.scene;
     if (!SceneManager::LoadScene(scene)) {
         Log::SetFile("");
@@ -100,7 +110,7 @@ int RunGame(const AppOptions& o) {
             dt = fixedDelta;
         } else {
             auto next = last + targetFrame;
-            std::this_thread::sleep_until(next);
+            if (!display || !display->PacesFrames()) std::this_thread::sleep_until(next);  // vsync paces a window
             auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
@@ -110,13 +120,16 @@ int RunGame(const AppOptions& o) {
         if (dumper) dumper->AfterFrame(world);
     }
     const bool dumped = !dumper || dumper->AtExit(world);
+    const bool shot = o.screenshot.empty() || (display && display->ScreenshotTaken() && !display->Failed());
+    if (!o.screenshot.empty() && display && !display->ScreenshotTaken())
+        Log::Error("No screenshot: the run ended before frame " + std::to_string(shown.screenshotFrame));
     world.Quit();  // OnApplicationQuit everywhere, then the store flushes
     Prefs::Flush();
     Log::Info("Quit after " + std::to_string(frame) + " frames");
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     if (runner && runner->Failed()) return 2;
-    return dumped ? 0 : 1;
+    return dumped && shot ? 0 : 1;
 }
 
 int RunApp(int argc, char** argv) {
