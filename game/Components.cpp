@@ -4,6 +4,8 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Register.h"
 #include "game/core/Register.h"
+#include "game/crowd/Register.h"
+#include "game/input/Register.h"
 #include "game/utils/Register.h"
 
 void RegisterGameTypes() {
@@ -11,5 +13,7 @@ void RegisterGameTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     RegisterCoreTypes();
+    RegisterCrowdTypes();
+    RegisterInputTypes();
     RegisterUtilsTypes();
 }

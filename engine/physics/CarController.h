@@ -18,7 +18,8 @@
 // cuts the torque of a wheel that slips.
 #include <vector>
 
-#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class btRaycastVehicle;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class btCollisionShape;

@@ -14,7 +14,7 @@
 // exceeds breakTorque (newton-metres) breaks: `broken` is raised, every
 // behaviour of its object implementing JointBreakListener gets OnJointBreak,
 // and the joint component is destroyed.
-#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Event.h"
 #include "engine/physics/PhysicsTypes.h"
 

@@ -10,7 +10,7 @@
 // Forces added during a step act on that step; see ForceMode for the units.
 #include <vector>
 
-#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class btRigidBody;

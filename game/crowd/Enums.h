@@ -1,0 +1,27 @@
+#pragma once
+// Enumerations of the car model.
+#include "engine/reflect/Type.h"
+
+namespace Quorvi::Trundle::Enums {
+
+// Which visual feedback a car plays.
+enum class CarModifiersEffect { Squash = 0, SquashEasy = 1, ReduceSizeFast = 2 };
+
+// The colour presets of cars and their dudes.
+enum class MaterialColorType { Default = 0, Blue = 1, Red = 2, Yellow = 3, Azure = 4, DarkGreen = 5, Green = 6, Violet = 7 };
+
+}  // namespace Quorvi::Trundle::Enums
+
+ENGINE_ENUM_NAMES(Quorvi::Trundle::Enums::CarModifiersEffect,
+                  {{Quorvi::Trundle::Enums::CarModifiersEffect::Squash, "Squash"},
+                   {Quorvi::Trundle::Enums::CarModifiersEffect::SquashEasy, "SquashEasy"},
+                   {Quorvi::Trundle::Enums::CarModifiersEffect::ReduceSizeFast, "ReduceSizeFast"}});
+ENGINE_ENUM_NAMES(Quorvi::Trundle::Enums::MaterialColorType,
+                  {{Quorvi::Trundle::Enums::MaterialColorType::Default, "Default"},
+                   {Quorvi::Trundle::Enums::MaterialColorType::Blue, "Blue"},
+                   {Quorvi::Trundle::Enums::MaterialColorType::Red, "Red"},
+                   {Quorvi::Trundle::Enums::MaterialColorType::Yellow, "Yellow"},
+                   {Quorvi::Trundle::Enums::MaterialColorType::Azure, "Azure"},
+                   {Quorvi::Trundle::Enums::MaterialColorType::DarkGreen, "DarkGreen"},
+                   {Quorvi::Trundle::Enums::MaterialColorType::Green, "Green"},
+                   {Quorvi::Trundle::Enums::MaterialColorType::Violet, "Violet"}});
