@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/GlContext.h"
 #include "tests/app/TrundleRun.h"
 
 using namespace testing_support;
@@ -131,3 +132,16 @@ TEST(ScriptedRun, DumpToStandardOutputIsTheOnlyThingThere) {
     EXPECT_EQ(j["scenes"][0]["objects"][0]["path"], "Car/PushPoint");
 }
 
+TEST(ScriptedRun, AScreenshotScriptAndDumpShareOneRun) {
+    std::string why;
+    if (!engine::OffscreenGlAvailable(&why)) GTEST_SKIP() << why;
+    ScratchDir dir("shot-script-dump");
+    auto r = RunTrundle(kRun + "--frames 10 --size 320x180 --script '0.1 steer 1 0' --dump-state run.json "
+                               "--screenshot shot.png",
+                        dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto doc = nlohmann::json::parse(ReadFile(dir / "run.json"));
+    EXPECT_EQ(doc["frame"], 10);
+    EXPECT_EQ(doc["input"]["steer"], nlohmann::json::parse("[1, 0]"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+}
