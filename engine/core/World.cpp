@@ -56,6 +56,17 @@ void HookList::ApplyPending() {
 
 // ---- world --------------------------------------------------------------
 
+template <typename F>
+void World::ForEachInHierarchy(GameObject* root, F&& f) {
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        f(g);
+        for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
+    }
+}
+
 World::World() {
     previous_ = current_;
     current_ = this;
@@ -142,26 +153,16 @@ GameObject* World::CreateObject(const std::string& name, Scene* scene) {
 
 void World::AttachToScene(GameObject* root, Scene* scene) {
     Detach(root);
-    std::vector<GameObject*> stack{root};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
+    ForEachInHierarchy(root, [scene](GameObject* g) {
         g->scene_ = scene;
         g->isTemplate_ = false;
-        for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
-    }
+    });
     scene->roots_.push_back(root);
     UpdateActivity(root);
 }
 
 void World::MarkTemplate(GameObject* root) {
-    std::vector<GameObject*> stack{root};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        g->isTemplate_ = true;
-        for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
-    }
+    ForEachInHierarchy(root, [](GameObject* g) { g->isTemplate_ = true; });
 }
 
 void World::Detach(GameObject* go) {
@@ -197,14 +198,10 @@ void World::Reparent(Transform* t, Transform* newParent) {
     } else {
         detached_.push_back(go);
     }
-    std::vector<GameObject*> stack{go};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
+    ForEachInHierarchy(go, [scene, tmpl](GameObject* g) {
         g->scene_ = scene;
         g->isTemplate_ = tmpl;
-        for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
-    }
+    });
     t->MarkDirty();
     UpdateActivity(go);
 }
@@ -464,13 +461,7 @@ void World::DontDestroyOnLoad(Object* o) {
     auto& r = go->scene_->roots_;
     r.erase(std::remove(r.begin(), r.end(), go), r.end());
     ddol->roots_.push_back(go);
-    std::vector<GameObject*> stack{go};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        g->scene_ = ddol;
-        for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
-    }
+    ForEachInHierarchy(go, [ddol](GameObject* g) { g->scene_ = ddol; });
 }
 
 // ---- cloning ------------------------------------------------------------

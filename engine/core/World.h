@@ -186,6 +186,8 @@ private:
     void DestroyComponent(Component* c);
     void Detach(GameObject* go);
     std::vector<Ref<Behaviour>> LiveBehaviours() const;
+    template <typename F>
+    static void ForEachInHierarchy(GameObject* root, F&& f);  // parents before children
     void LogHookError(Object* target, const char* hook, const char* what);
 
     static inline World* current_ = nullptr;
