@@ -72,6 +72,21 @@ Side SideOf(const btCollisionObject* o) {
     return s;
 }
 
+// Whether anything on the collider's object (or its body's object) could
+// hear a report: a behaviour that is not itself a physics component.
+bool HasListener(const GameObject* go) {
+    for (Component* c : go->components())
+        if (dynamic_cast<Behaviour*>(c) && !dynamic_cast<Collider*>(c) && !dynamic_cast<RigidBody*>(c) &&
+            !dynamic_cast<Joint*>(c) && !dynamic_cast<CarController*>(c))
+            return true;
+    return false;
+}
+bool AnyListener(const Collider* c) {
+    if (HasListener(c->gameObject())) return true;
+    RigidBody* rb = c->attachedRigidbody();
+    return rb && rb->gameObject() != c->gameObject() && HasListener(rb->gameObject());
+}
+
 bool DestroyRequested(const Behaviour* b) {
     if (b->IsDestroyRequested()) return true;
     for (Transform* t = b->transform(); t; t = t->parent())
@@ -529,7 +544,15 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
     return rb->colliders_[static_cast<size_t>(childIndex)];
 }
 
-void PhysicsWorld::CollectPairs(std::map<PairKey, PairState>& now) const {
+bool PhysicsWorld::Listened(Collider* c) {
+    if (c->listenRound_ != reportRound_) {
+        c->listenRound_ = reportRound_;
+        c->listened_ = AnyListener(c);
+    }
+    return c->listened_;
+}
+
+void PhysicsWorld::CollectPairs(PairList& now) {
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -537,6 +560,7 @@ void PhysicsWorld::CollectPairs(std::map<PairKey, PairState>& now) const {
         if (!count) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        size_t first = now.size();  // this manifold's pairs start here
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             Collider* c0 = ColliderOf(o0, pt.m_index0);
@@ -548,20 +572,39 @@ void PhysicsWorld::CollectPairs(std::map<PairKey, PairState>& now) const {
             bool swap = c1->serial_ < c0->serial_;
             Collider* a = swap ? c1 : c0;
             Collider* b = swap ? c0 : c1;
-            auto& st = now[PairKey{a->serial_, b->serial_}];
-            if (!st.a) {
-                st.a = a;
-                st.b = b;
-                st.trigger = trigger;
+            PairKey key{a->serial_, b->serial_};
+            PairState* st = nullptr;
+            for (size_t j = first; j < now.size() && !st; ++j)
+                if (!(now[j].first < key) && !(key < now[j].first)) st = &now[j].second;
+            if (!st) {
+                now.emplace_back(key, PairState{});
+                st = &now.back().second;
+                st->a = a;
+                st->b = b;
+                st->trigger = trigger;
+                st->wanted = Listened(a) || Listened(b);
             }
-            if (trigger) continue;
+            if (trigger || !st->wanted) continue;  // contacts only for reports someone hears
             // Bullet's normal on body 1 points towards body 0; stored from b towards a.
             Vector3 normal = bt::V(pt.m_normalWorldOnB);
             if (swap) normal = -normal;
             Vector3 point = 0.5f * (bt::V(pt.getPositionWorldOnA()) + bt::V(pt.getPositionWorldOnB()));
-            st.contacts.push_back({point, normal, d, pt.getAppliedImpulse()});
+            st->contacts.push_back({point, normal, d, pt.getAppliedImpulse()});
         }
     }
+    std::sort(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    // A pair met through two manifolds (compound parts) becomes one entry.
+    size_t w = 0;
+    for (size_t r = 0; r < now.size(); ++r) {
+        if (w > 0 && !(now[w - 1].first < now[r].first)) {
+            auto& into = now[w - 1].second.contacts;
+            into.insert(into.end(), now[r].second.contacts.begin(), now[r].second.contacts.end());
+            continue;
+        }
+        if (w != r) now[w] = std::move(now[r]);
+        ++w;
+    }
+    now.resize(w);
 }
 
 void PhysicsWorld::Reports() {
@@ -574,26 +617,31 @@ void PhysicsWorld::Reports() {
         else DeliverCollision(Phase::Exit, e.a.Get(), e.b.Get(), {});
     }
 
-    std::map<PairKey, PairState> now;
+    ++reportRound_;
+    PairList now;
+    now.reserve(pairs_.size() + 16);
     CollectPairs(now);
     struct Event {
         Phase phase;
         PairKey key;
-        PairState state;
+        Ref<Collider> a, b;
+        bool trigger;
+        std::vector<Contact> contacts;  // exits only need none
     };
     std::vector<Event> events;
     auto pi = pairs_.begin();
     auto ni = now.begin();
     while (pi != pairs_.end() || ni != now.end()) {
         if (ni == now.end() || (pi != pairs_.end() && pi->first < ni->first)) {
-            if (pi->second.entered) events.push_back({Phase::Exit, pi->first, pi->second});
+            if (pi->second.entered) events.push_back({Phase::Exit, pi->first, pi->second.a, pi->second.b, pi->second.trigger, {}});
             ++pi;
         } else if (pi == pairs_.end() || ni->first < pi->first) {
-            events.push_back({Phase::Enter, ni->first, ni->second});
+            events.push_back({Phase::Enter, ni->first, ni->second.a, ni->second.b, ni->second.trigger, {}});
             ++ni;
         } else {
             ni->second.entered = pi->second.entered;
-            events.push_back({pi->second.entered ? Phase::Stay : Phase::Enter, ni->first, ni->second});
+            events.push_back({pi->second.entered ? Phase::Stay : Phase::Enter, ni->first, ni->second.a, ni->second.b,
+                              ni->second.trigger, {}});
             ++pi;
             ++ni;
         }
@@ -601,16 +649,21 @@ void PhysicsWorld::Reports() {
     pairs_ = std::move(now);
 
     for (auto& e : events) {
-        Collider* a = e.state.a.Get();
-        Collider* b = e.state.b.Get();
+        Collider* a = e.a.Get();
+        Collider* b = e.b.Get();
+        if (!a || !b) continue;
+        const std::vector<Contact>* contacts = &e.contacts;
         if (e.phase != Phase::Exit) {
             // A collider switched off by an earlier report of this step is out.
-            auto it = pairs_.find(e.key);
-            if (it == pairs_.end() || !a || !b || !a->registered_ || !b->registered_) continue;
+            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), e.key,
+                                       [](const auto& p, const PairKey& k) { return p.first < k; });
+            if (it == pairs_.end() || e.key < it->first || !a->registered_ || !b->registered_) continue;
             if (e.phase == Phase::Enter) it->second.entered = true;
+            contacts = &it->second.contacts;
         }
-        if (e.state.trigger) DeliverTrigger(e.phase, a, b);
-        else DeliverCollision(e.phase, a, b, e.state.contacts);
+        if (!Listened(a) && !Listened(b)) continue;  // nobody to tell: skip building the reports
+        if (e.trigger) DeliverTrigger(e.phase, a, b);
+        else DeliverCollision(e.phase, a, b, *contacts);
     }
     delivering_ = false;
 }

@@ -99,6 +99,7 @@ private:
         Ref<Collider> a, b;
         bool trigger = false;
         bool entered = false;  // the enter report was delivered
+        bool wanted = false;   // someone on either side may hear its reports
         std::vector<Contact> contacts;
     };
     struct PendingExit {
@@ -110,7 +111,9 @@ private:
     void DetachCollider(Collider* c);
     void WriteBack();
     void CheckJoints();
-    void CollectPairs(std::map<PairKey, PairState>& now) const;
+    using PairList = std::vector<std::pair<PairKey, PairState>>;  // sorted by key
+    void CollectPairs(PairList& now);
+    bool Listened(Collider* c);
     void DeliverSide(Phase phase, bool trigger, Collider* self, Collider* other, const Collision* collision);
     Collision MakeCollision(Collider* self, Collider* other, bool selfIsA, const std::vector<Contact>& contacts,
                             const Vector3* relativeVelocity) const;
@@ -129,7 +132,8 @@ private:
     std::vector<CarController*> cars_;
     std::vector<Ref<RigidBody>> dirtyBodies_;
     std::vector<Ref<Collider>> dirtyColliders_;
-    std::map<PairKey, PairState> pairs_;
+    PairList pairs_;
+    uint64_t reportRound_ = 0;
     std::vector<PendingExit> pendingExits_;
     std::array<uint32_t, 32> ignore_{};  // bit b of ignore_[a]: layers a and b do not touch
     uint64_t serial_ = 0;

@@ -80,7 +80,9 @@ TEST_F(CarTest, OnlyANegativeFootBrakeBrakesOrReverses) {
     for (int i = 0; i < 250; ++i) {
         car->Move(0, 0, -1, 0);
         Step();
-        if (i == 100) EXPECT_LT(car->CurrentSpeed(), 10.f);
+        if (i == 100) {
+            EXPECT_LT(car->CurrentSpeed(), 10.f);
+        }
     }
     float forward = math::Dot(Body(car)->velocity(), car->transform()->forward());
     EXPECT_LT(forward, 0.f);  // braked to a stop, then reversing
