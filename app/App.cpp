@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Display.h"
+#include "engine/render/UiDrawList.h"
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
@@ -76,8 +77,7 @@ int RunGame(const AppOptions& o) {
     Log::Info("Saves in " + Prefs::DefaultPath().string());
 
     World world;
-    // Feeds input at the start of each frame; made first so the UI routes the
-    // pointer it feeds in the same frame.
+    // Feeds input at the start of each frame, before the UI routes it.
     std::optional<script::Runner> runner;
     if (!timeline.actions.empty()) runner.emplace(world, std::move(timeline.actions));
     // A window unless headless; a screenshot is the last frame of the run
@@ -90,6 +90,8 @@ int RunGame(const AppOptions& o) {
         Log::SetFile("");
         return 1;
     }
+    // Without a display the UI still lays out for the size asked for.
+    if (!display) world.Service<UiOverlay>().screenSize = {float(o.width), float(o.height)};
     std::string scene = o.scene.empty() ? kBootScene : o.scene;
     if (!SceneManager::LoadScene(scene)) {
         Log::SetFile("");

@@ -243,7 +243,7 @@ bool ClockReached(double clock, double at) { return clock >= at - 1e-6 * std::ma
 
 Runner::Runner(engine::World& world, std::vector<Action> actions)
     : world_(world), actions_(std::move(actions)), done_(actions_.size(), false) {
-    system_ = world_.AddSystem(engine::Stage::Input, [this] { OnInput(); });
+    system_ = world_.AddSystem(engine::Stage::InputFeed, [this] { OnInput(); });
 }
 
 Runner::~Runner() { world_.RemoveSystem(system_); }

@@ -85,11 +85,9 @@ Parsed Load(const std::string& argument);
 // rounding of summed frame times (a frame time is a float).
 bool ClockReached(double clock, double at);
 
-// Plays a timeline on a world: a system at the input stage runs each action
-// when its time comes. Make the runner before the first scene loads: input
-// stage systems run in the order they were added, and the UI routes the
-// pointer from its own one, so a runner added after it would be routed a
-// frame late. An action that cannot be carried out (a target that
+// Plays a timeline on a world: a system at the input-feed stage runs each
+// action when its time comes, so the UI routes what it pressed in the same
+// frame. An action that cannot be carried out (a target that
 // does not exist) stops the run: the error is logged, the app is asked to
 // quit at the end of the frame, and Failed() turns true.
 class Runner {

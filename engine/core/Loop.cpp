@@ -1,6 +1,7 @@
 // The frame loop: the one place that fixes the order of a frame.
 //
-//   1. input                         (Stage::Input)
+//   1. input: devices and scripts feed it (Stage::InputFeed), then its
+//      consumers such as UI pointer routing run (Stage::Input)
 //   2. fixed steps, as many as the accumulated scaled time asks (at most
 //      Time::maxFixedStepsPerFrame; a longer backlog is dropped):
 //        FixedUpdate of every started behaviour, physics step, trigger and
@@ -60,7 +61,8 @@ void World::Frame(float realDelta) {
     time_ += Time::deltaTime;
     Time::time = static_cast<float>(time_);
 
-    RunStage(Stage::Input);                                   // 1. input
+    RunStage(Stage::InputFeed);                               // 1. input: fed, then routed
+    RunStage(Stage::Input);
 
     fixedAccumulator_ += Time::deltaTime;                     // 2. fixed steps
     int steps = 0;

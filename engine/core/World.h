@@ -52,7 +52,8 @@ private:
 // Points of the frame where engine facilities (physics, routines, tweens,
 // rendering, input) plug their work in. See Loop.cpp for the order.
 enum class Stage {
-    Input,
+    InputFeed,          // devices and scripted drivers write this frame's input
+    Input,              // input consumers (UI pointer routing) read it
     FixedStep,          // before components' FixedUpdate
     PhysicsStep,        // after FixedUpdate
     PhysicsReports,     // trigger and collision reports

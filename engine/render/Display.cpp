@@ -45,7 +45,7 @@ std::unique_ptr<Display> Display::Open(World& world, const DisplayOptions& o, st
     world.Service<UiOverlay>().screenSize = {float(w), float(h)};
 
     Display* self = d.get();
-    if (d->window_) d->inputSystem_ = world.AddSystem(Stage::Input, [self] { self->window_->PumpEvents(*self->world_); });
+    if (d->window_) d->inputSystem_ = world.AddSystem(Stage::InputFeed, [self] { self->window_->PumpEvents(*self->world_); });
     d->renderSystem_ = world.AddSystem(Stage::Render, [self] { self->RenderFrame(); });
     return d;
 }
