@@ -79,6 +79,11 @@ Vector2 Input::Steering() {
     return in ? in->steering_ : Vector2(0, 0);
 }
 
+Vector2 Input::GamepadStick() {
+    Input* in = Find();
+    return in ? in->gamepadStick_ : Vector2(0, 0);
+}
+
 bool Input::GetPointer() {
     Input* in = Find();
     return in && in->pointer_.held;
@@ -111,6 +116,8 @@ void Input::SetKey(std::string_view name, bool down) {
 }
 
 void Input::SetSteering(float horizontal, float vertical) { Get().steering_ = Vector2(Axis(horizontal), Axis(vertical)); }
+
+void Input::SetGamepadStick(float right, float up) { Get().gamepadStick_ = Vector2(Axis(right), Axis(up)); }
 
 void Input::SetPointerPosition(Vector2 position) { Get().pointerPosition_ = position; }
 

@@ -45,6 +45,9 @@ public:
 
     // (horizontal, vertical), each in -1..1; (0, 0) at rest.
     static Vector2 Steering();
+    // A gamepad's left stick, (right, up) in -1..1, raw (no dead zone);
+    // (0, 0) when no pad is connected.
+    static Vector2 GamepadStick();
 
     static bool GetPointer();      // held
     static bool GetPointerDown();  // went down this frame
@@ -56,6 +59,7 @@ public:
     static void SetKey(std::string_view name, bool down);
     // Values outside -1..1 are clamped; a value that is not a number reads 0.
     static void SetSteering(float horizontal, float vertical);
+    static void SetGamepadStick(float right, float up);  // clamped like steering
     // Moves the pointer without pressing or releasing it.
     static void SetPointerPosition(Vector2 position);
     // Presses or releases the pointer at a position.
@@ -77,6 +81,7 @@ private:
     World& world_;
     std::map<std::string, Button, std::less<>> keys_;
     Vector2 steering_{0, 0};
+    Vector2 gamepadStick_{0, 0};
     Button pointer_;
     Vector2 pointerPosition_{0, 0};
 };

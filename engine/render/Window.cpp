@@ -59,6 +59,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) return fail(std::string("cannot make an OpenGL 3.3 core context (") + SDL_GetError() + ")");
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    // Game controllers are optional: without the subsystem the pad simply never steers.
+    w->padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     w->vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync) SDL_GL_SetSwapInterval(0);
     Log::InfoF("Window {}x{} on the {} video driver, {}", w->DrawableWidth(), w->DrawableHeight(),
@@ -67,6 +69,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
 }
 
 Window::~Window() {
+    if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+    if (padSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -134,6 +138,28 @@ void Window::PumpEvents(World& world) {
                 if (!e.key.repeat) Input::SetKey(KeyName(e.key.keysym.sym), down);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!pad_) {
+                    pad_ = SDL_GameControllerOpen(e.cdevice.which);
+                    if (pad_) Log::InfoF("Gamepad: {}", SDL_GameControllerName(static_cast<SDL_GameController*>(pad_)));
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(pad_))) ==
+                                e.cdevice.which) {
+                    SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+                    pad_ = nullptr;
+                    Input::SetGamepadStick(0, 0);
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (pad_ && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+                    auto* pad = static_cast<SDL_GameController*>(pad_);
+                    float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.f;
+                    float y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.f;
+                    Input::SetGamepadStick(x, -y);  // SDL's y grows downwards; ours is up
+                }
+                break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0)
                     Input::SetPointerPosition(ToDrawable(float(e.motion.x), float(e.motion.y)));

@@ -46,6 +46,8 @@ private:
     bool vsync_ = false;
     bool minimised_ = false;
     long long finger_ = -1;  // the touch that is the pointer, -1 = none
+    void* pad_ = nullptr;    // the SDL_GameController whose left stick steers
+    bool padSubsystem_ = false;
 };
 
 }  // namespace engine

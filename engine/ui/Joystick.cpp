@@ -72,6 +72,11 @@ void Joystick::OnPointerUp(const PointerEventData&) {
 Vector2 Joystick::KeyInput() const {
     auto key = [](const char* a, const char* b) { return Input::GetKey(a) || Input::GetKey(b); };
     Vector2 k{float(key("right", "d")) - float(key("left", "a")), float(key("up", "w")) - float(key("down", "s"))};
+    if (k == Vector2(0, 0)) {
+        // No key held: a gamepad's left stick, with the same dead zone as a touch.
+        Vector2 pad = Input::GamepadStick();
+        if (glm::length(pad) > deadZone) k = pad;
+    }
     if (axisOptions == AxisOptions::Horizontal) k.y = 0;
     if (axisOptions == AxisOptions::Vertical) k.x = 0;
     float len = glm::length(k);

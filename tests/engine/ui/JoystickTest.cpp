@@ -123,6 +123,24 @@ TEST_F(JoystickTest, KeysSteerWhileThePointerIsNotHolding) {
     EXPECT_EQ(Input::Steering(), Vector2(0, 0));
 }
 
+TEST_F(JoystickTest, GamepadStickSteersPastTheDeadZoneAndKeysWinOverIt) {
+    stick->deadZone = 0.2f;
+    Input::SetGamepadStick(0.1f, 0.1f);  // inside the dead zone: rest
+    Step();
+    EXPECT_EQ(Input::Steering(), Vector2(0, 0));
+    Input::SetGamepadStick(0.6f, -0.3f);
+    Step();
+    EXPECT_NEAR(Input::Steering().x, 0.6f, 1e-5f);
+    EXPECT_NEAR(Input::Steering().y, -0.3f, 1e-5f);
+    Input::SetKey("a", true);
+    Step();
+    EXPECT_EQ(Input::Steering(), Vector2(-1, 0));
+    Input::SetKey("a", false);
+    Input::SetGamepadStick(0, 0);
+    Step();
+    EXPECT_EQ(Input::Steering(), Vector2(0, 0));
+}
+
 TEST_F(JoystickTest, AnIdleStickLeavesOtherSteeringAlone) {
     Input::SetSteering(0.3f, 0);  // a scripted driver
     Step(3);
