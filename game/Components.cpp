@@ -3,9 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Register.h"
+#include "game/analytics/Register.h"
 #include "game/core/Register.h"
 #include "game/crowd/Register.h"
+#include "game/flow/Register.h"
 #include "game/input/Register.h"
+#include "game/ui/Register.h"
 #include "game/utils/Register.h"
 
 void RegisterGameTypes() {
@@ -16,4 +19,7 @@ void RegisterGameTypes() {
     RegisterCrowdTypes();
     RegisterInputTypes();
     RegisterUtilsTypes();
+    RegisterUiFrameworkTypes();
+    RegisterFlowTypes();
+    RegisterAnalyticsTypes();
 }

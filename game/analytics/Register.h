@@ -1,0 +1,3 @@
+#pragma once
+// Registers the scene-file types of analytics (the manager and its config).
+void RegisterAnalyticsTypes();

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the scene-file types of the game flow (level catalogue and
+// loading, progress, game manager, game states, start-up components, the
+// screens the flow shows) and connects the racers' registry finder.
+void RegisterFlowTypes();
