@@ -1,0 +1,295 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+const std::string kEmpty;
+}
+
+void Animator::Awake() { Ready(); }
+
+void Animator::Update() { Evaluate(Time::deltaTime); }
+
+bool Animator::Ready() {
+    AnimatorController* ctl = controller.Get();
+    if (!ctl) return false;
+    if (!figRef_) {
+        Figure* f = figure ? figure.Get() : GetComponent<Figure>();
+        if (!f) return false;
+        f->EnsureBound();
+        figRef_ = f;
+        for (int g = 0; g < 2; ++g) {
+            HandIK& h = IK(static_cast<IKGoal>(g));
+            ik_[g].upper = f->BoneIndex(h.upper);
+            ik_[g].lower = f->BoneIndex(h.lower);
+            ik_[g].hand = f->BoneIndex(h.hand);
+        }
+        bindings_.clear();
+    }
+    if (compiledFor_ != ctl) {
+        const auto& c = ctl->Compile();
+        compiledFor_ = ctl;
+        compiled_ = &c;
+        values_.assign(ctl->parameters.size(), Value{});
+        for (size_t i = 0; i < ctl->parameters.size(); ++i) {
+            const AnimatorParameter& p = ctl->parameters[i];
+            values_[i] = {p.defaultFloat, p.defaultInt, p.defaultBool && p.type != AnimatorParameterType::Trigger};
+        }
+        bindings_.clear();
+        next_ = -1;
+        EnterState(c.defaultState);
+    }
+    return current_ >= 0;
+}
+
+void Animator::EnterState(int state) {
+    current_ = state;
+    time_ = 0;
+    next_ = -1;
+    fade_ = fadeDuration_ = 0;
+}
+
+float Animator::StateRate(int state) const {
+    float r = compiledFor_->states[state].speed;
+    if (int p = compiled_->speedParameter[state]; p >= 0) r *= values_[p].f;
+    return r * speed;
+}
+
+float Animator::NormalizedTime() const {
+    if (current_ < 0 || !compiledFor_) return 0;
+    const AnimationClip* clip = compiledFor_->states[current_].clip.Get();
+    return clip && clip->length > 0 ? time_ / clip->length : 0;
+}
+
+bool Animator::Holds(const AnimatorController::Transition& t) const {
+    if (t.from < 0 && t.to == current_ && !t.canTransitionToSelf) return false;
+    if (t.hasExitTime && NormalizedTime() < t.exitTime) return false;
+    for (const auto& c : t.conditions) {
+        const Value& v = values_[c.parameter];
+        AnimatorParameterType type = compiledFor_->parameters[c.parameter].type;
+        bool isInt = type == AnimatorParameterType::Int;
+        float x = isInt ? static_cast<float>(v.i) : v.f;
+        bool ok = false;
+        switch (c.mode) {
+            case AnimatorConditionMode::If: ok = v.b; break;
+            case AnimatorConditionMode::IfNot: ok = !v.b; break;
+            case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
+            case AnimatorConditionMode::Less: ok = x < c.threshold; break;
+            case AnimatorConditionMode::Equals: ok = isInt ? v.i == static_cast<int>(c.threshold) : x == c.threshold; break;
+            case AnimatorConditionMode::NotEqual: ok = isInt ? v.i != static_cast<int>(c.threshold) : x != c.threshold; break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::Fire(const AnimatorController::Transition& t) {
+    for (const auto& c : t.conditions)
+        if (compiledFor_->parameters[c.parameter].type == AnimatorParameterType::Trigger) values_[c.parameter].b = false;
+    if (t.duration <= 0) {
+        EnterState(t.to);
+        return;
+    }
+    next_ = t.to;
+    nextTime_ = 0;
+    fade_ = 0;
+    fadeDuration_ = t.duration;
+}
+
+void Animator::Step(float dt) {
+    if (next_ >= 0) {
+        time_ += dt * StateRate(current_);
+        nextTime_ += dt * StateRate(next_);
+        fade_ += dt * speed;
+        if (fade_ >= fadeDuration_ - 1e-5f) {  // summed frame times fall a hair short
+            current_ = next_;
+            time_ = nextTime_;
+            next_ = -1;
+        }
+        return;  // a cross-fade runs to its end before the next transition
+    }
+    time_ += dt * StateRate(current_);
+    for (const auto& t : compiled_->anyState)
+        if (Holds(t)) return Fire(t);
+    for (const auto& t : compiled_->byState[current_])
+        if (Holds(t)) return Fire(t);
+}
+
+void Animator::Evaluate(float seconds) {
+    if (!Ready()) return;
+    Step(seconds);
+    WritePose();
+    Figure* f = figRef_.Get();
+    if (!f) return;
+    for (int g = 0; g < 2; ++g) SolveIK(IK(static_cast<IKGoal>(g)), ik_[g]);
+    f->MarkPosed();
+}
+
+const Animator::Binding* Animator::Bind(const AnimationClip* clip) {
+    for (const Binding& b : bindings_)
+        if (b.clip == clip) return &b;
+    Figure* f = figRef_.Get();
+    Binding b{clip, {}};
+    for (const BoneCurve& curve : clip->curves) {
+        int i = f->BoneIndex(curve.bone);
+        if (i < 0) Warn(curve.bone, "bone");
+        b.bone.push_back(i);
+    }
+    bindings_.push_back(std::move(b));
+    return &bindings_.back();
+}
+
+void Animator::Sample(int state, float seconds, std::vector<Quaternion>& rot, std::vector<Vector3>& pos) {
+    Figure* f = figRef_.Get();
+    int n = f->BoneCount();
+    rot.resize(n);
+    pos.resize(n);
+    for (int i = 0; i < n; ++i) {
+        rot[i] = f->BindRotation(i);
+        pos[i] = f->BindPosition(i);
+    }
+    const AnimationClip* clip = compiledFor_->states[state].clip.Get();
+    if (!clip) return;
+    const Binding* b = Bind(clip);
+    float t = clip->ClipTime(seconds);
+    for (size_t k = 0; k < clip->curves.size(); ++k) {
+        int i = b->bone[k];
+        if (i < 0) continue;
+        const BoneCurve& curve = clip->curves[k];
+        if (!curve.keys.empty()) rot[i] = rot[i] * curve.SampleRotation(t);
+        if (!curve.positionKeys.empty()) pos[i] += curve.SampleOffset(t);
+    }
+}
+
+void Animator::WritePose() {
+    Figure* f = figRef_.Get();
+    if (!f) return;
+    Sample(current_, time_, rotA_, posA_);
+    if (next_ >= 0) {
+        Sample(next_, nextTime_, rotB_, posB_);
+        float w = fadeDuration_ > 0 ? math::Clamp01(fade_ / fadeDuration_) : 1.f;
+        for (size_t i = 0; i < rotA_.size(); ++i) {
+            Quaternion b = rotB_[i];
+            if (glm::dot(rotA_[i], b) < 0) b = -b;
+            rotA_[i] = rotA_[i] * (1 - w) + b * w;  // normalised by SetLocalRotation
+            posA_[i] = math::LerpUnclamped(posA_[i], posB_[i], w);
+        }
+    }
+    for (int i = 0; i < f->BoneCount(); ++i)
+        if (Transform* t = f->Bone(i)) {
+            t->SetLocalRotation(rotA_[i]);
+            t->SetLocalPosition(posA_[i]);
+        }
+}
+
+void Animator::SolveIK(HandIK& goal, IKRuntime& rt) {
+    if (goal.weight <= 0 || rt.upper < 0 || rt.lower < 0 || rt.hand < 0) return;
+    Transform* target = goal.target.Get();
+    if (!target && !rt.hasPosition) return;
+    Figure* f = figRef_.Get();
+    TwoBoneChain chain{f->Bone(rt.upper), f->Bone(rt.lower), f->Bone(rt.hand)};
+    Vector3 where = target ? target->position() : rt.position;
+    Vector3 hint = math::SqrMagnitude(goal.hint) > 0 ? f->transform()->TransformDirection(goal.hint) : Vector3(0);
+    SolveTwoBoneIK(chain, where, hint, goal.weight);
+    if (goal.matchRotation && target && chain.end)
+        chain.end->SetRotation(math::Slerp(chain.end->rotation(), target->rotation(), goal.weight));
+}
+
+void Animator::SetIKPosition(IKGoal goal, const Vector3& world) {
+    IKRuntime& rt = ik_[static_cast<int>(goal)];
+    rt.position = world;
+    rt.hasPosition = true;
+}
+
+// ---- parameters ----
+
+void Animator::Warn(std::string_view n, const char* what) const {
+    std::string key = std::string(what) + ":" + std::string(n);
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+    warned_.push_back(key);
+    Log::WarningF("Animator \"{}\": {} \"{}\" does not exist", name(), what, n);
+}
+
+int Animator::ParameterIndex(std::string_view n) const {
+    const AnimatorController* ctl = controller.Get();
+    return ctl ? ctl->ParameterIndex(n) : -1;
+}
+
+int Animator::Find(std::string_view n, const char* what) const {
+    int i = ParameterIndex(n);
+    if (i < 0) Warn(n, what);
+    return i;
+}
+
+void Animator::SetFloat(int index, float v) {
+    if (!Ready() || index < 0 || index >= static_cast<int>(values_.size())) return;
+    values_[index].f = v;
+}
+void Animator::SetTrigger(int index) {
+    if (!Ready() || index < 0 || index >= static_cast<int>(values_.size())) return;
+    values_[index].b = true;
+}
+void Animator::SetFloat(std::string_view n, float v) { SetFloat(Find(n, "parameter"), v); }
+void Animator::SetTrigger(std::string_view n) { SetTrigger(Find(n, "parameter")); }
+void Animator::SetInteger(std::string_view n, int v) {
+    int i = Find(n, "parameter");
+    if (Ready() && i >= 0) values_[i].i = v;
+}
+void Animator::SetBool(std::string_view n, bool v) {
+    int i = Find(n, "parameter");
+    if (Ready() && i >= 0) values_[i].b = v;
+}
+void Animator::ResetTrigger(std::string_view n) { SetBool(n, false); }
+
+float Animator::GetFloat(std::string_view n) const {
+    int i = Find(n, "parameter");
+    return i >= 0 && i < static_cast<int>(values_.size()) ? values_[i].f : 0.f;
+}
+int Animator::GetInteger(std::string_view n) const {
+    int i = Find(n, "parameter");
+    return i >= 0 && i < static_cast<int>(values_.size()) ? values_[i].i : 0;
+}
+bool Animator::GetBool(std::string_view n) const {
+    int i = Find(n, "parameter");
+    return i >= 0 && i < static_cast<int>(values_.size()) && values_[i].b;
+}
+
+// ---- states ----
+
+void Animator::Play(std::string_view state, float fadeSeconds) {
+    if (!Ready()) return;
+    int s = compiledFor_->StateIndex(state);
+    if (s < 0) {
+        Warn(state, "state");
+        return;
+    }
+    if (fadeSeconds <= 0) {
+        EnterState(s);
+        return;
+    }
+    next_ = s;
+    nextTime_ = 0;
+    fade_ = 0;
+    fadeDuration_ = fadeSeconds;
+}
+
+const std::string& Animator::CurrentStateName() const {
+    return current_ >= 0 && compiledFor_ ? compiledFor_->states[current_].name : kEmpty;
+}
+const std::string& Animator::NextStateName() const {
+    return next_ >= 0 && compiledFor_ ? compiledFor_->states[next_].name : kEmpty;
+}
+
+void Animator::ExposeState(Json& out) const {
+    out["state"] = CurrentStateName();
+    if (next_ >= 0) out["next"] = NextStateName();
+    out["time"] = time_;
+}
+
+}  // namespace engine
