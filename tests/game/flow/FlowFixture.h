@@ -32,6 +32,12 @@ protected:
         if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
     }
 
+    // A new world, store and sink within one test (for a table of cases).
+    void SetUpFresh() {
+        TearDown();
+        SetUp();
+    }
+
     // A fresh, empty folder for this test.
     std::filesystem::path TempDir() {
         if (tempDir.empty()) {
