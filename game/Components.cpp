@@ -1,6 +1,8 @@
 #include "game/Components.h"
 
+#include "engine/anim/Register.h"
 #include "engine/core/GameObject.h"
+#include "engine/nav/Register.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Register.h"
 #include "game/analytics/Register.h"
@@ -14,6 +16,8 @@
 void RegisterGameTypes() {
     engine::TypeRegistry::Register<engine::Transform>("Transform");
     engine::RegisterRenderTypes();
+    engine::RegisterAnimTypes();
+    engine::RegisterNavTypes();
     engine::RegisterUiTypes();
     RegisterCoreTypes();
     RegisterCrowdTypes();

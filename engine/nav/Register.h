@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+// Registers the navigation components under their names for scene files.
+void RegisterNavTypes();
+}  // namespace engine
