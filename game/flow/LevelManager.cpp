@@ -75,6 +75,7 @@ void LevelManager::LoadLevel(const LevelData& level) {
         ReplaceScene(sceneName);
         return;
     }
+    loading->Init();  // wires its events if the scene has not yet (does nothing twice)
     engine::Tween t = loading->Show(true, true);
     if (!t) {
         ReplaceScene(sceneName);

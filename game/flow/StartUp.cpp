@@ -24,7 +24,9 @@ void InitManager::Start() {
         missing("ProgressManager");
 }
 
-void LevelBootstrap::Start() {
+void LevelBootstrap::Update() {
+    if (done) return;
+    done = true;
     if (LevelManager* lm = LevelManager::I())
         lm->LoadCurrent(false);
     else

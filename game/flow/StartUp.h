@@ -16,12 +16,17 @@ public:
     static void Reflect(engine::Fields& f) { Behaviour::Reflect(f); }
 };
 
-// On its first frame loads the stored current level (LevelManager::LoadCurrent):
-// what the start-up scene does once its placed dude has reached the car.
+// Loads the stored current level (LevelManager::LoadCurrent) in its first
+// Update, after every first-frame set-up of the scene (the screens among
+// them) has run: what the start-up scene does once its placed dude has
+// reached the car.
 class LevelBootstrap : public engine::Behaviour {
 public:
-    void Start() override;
+    void Update() override;
     static void Reflect(engine::Fields& f) { Behaviour::Reflect(f); }
+
+private:
+    bool done = false;
 };
 
 }  // namespace Quorvi::SDK::Systems
