@@ -10,7 +10,7 @@ namespace engine {
 
 void NavWander::Start() {
     if (!agent) agent = GetComponent<NavMeshAgent>();
-    home_ = transform()->position();
+    if (NavMeshAgent* a = agent.Get()) home_ = a->transform()->position();
     if (Animator* a = animator.Get()) {
         if (!startTrigger.empty()) a->SetTrigger(startTrigger);
         if (!speedParameter.empty()) speedIndex_ = a->ParameterIndex(speedParameter);
@@ -20,7 +20,7 @@ void NavWander::Start() {
 
 void NavWander::PickGoal() {
     NavMeshAgent* a = agent.Get();
-    if (!a || !a->isActiveAndEnabled()) return;
+    if (!pickGoals || !a || !a->isActiveAndEnabled()) return;
     for (int i = 0; i < 10; ++i) {
         Vector2 c = Random::insideUnitCircle() * radius;
         NavMeshHit hit;
@@ -31,7 +31,7 @@ void NavWander::PickGoal() {
 void NavWander::Update() {
     NavMeshAgent* a = agent.Get();
     if (!a || !a->isActiveAndEnabled()) return;
-    if (a->remainingDistance() < arriveDistance) PickGoal();
+    if (pickGoals && a->remainingDistance() < arriveDistance) PickGoal();
     if (Animator* an = animator.Get(); an && speedIndex_ >= 0 && fullRateSpeed > 0)
         an->SetFloat(speedIndex_, math::Magnitude(a->velocity()) / fullRateSpeed);
 }

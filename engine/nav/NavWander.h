@@ -4,7 +4,9 @@
 // crowds that only need to look alive (bystanders, demo scenes).
 //
 // Whenever the agent is within arriveDistance of its goal, a new goal is
-// drawn inside `radius` of the start, snapped to the mesh (up to ten draws).
+// drawn inside `radius` of the agent's start, snapped to the mesh (up to ten
+// draws). The agent may live on another object: several wanderers can read
+// one agent, with pickGoals on for only one of them (riders on a cart).
 // With an animator, `startTrigger` is set on the first frame and
 // `speedParameter` gets the agent's speed / fullRateSpeed every frame.
 #include <string>
@@ -24,6 +26,7 @@ public:
     std::string startTrigger;      // "" = none
     std::string speedParameter;    // "" = none
     float fullRateSpeed = 3.5f;    // metres per second that give the parameter 1
+    bool pickGoals = true;         // false: only follow the agent's speed
 
     static void Reflect(Fields& f) {
         Behaviour::Reflect(f);
@@ -33,7 +36,8 @@ public:
             .Add("animator", &NavWander::animator)
             .Add("startTrigger", &NavWander::startTrigger)
             .Add("speedParameter", &NavWander::speedParameter)
-            .Add("fullRateSpeed", &NavWander::fullRateSpeed);
+            .Add("fullRateSpeed", &NavWander::fullRateSpeed)
+            .Add("pickGoals", &NavWander::pickGoals);
     }
 
     void Start() override;
