@@ -18,7 +18,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Display.h"
 #include "engine/render/UiDrawList.h"
+#include "app/Autostart.h"
+#include "app/EventsCommand.h"
 #include "app/PrefsCommand.h"
+#include "engine/services/AnalyticsSink.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
 #include "game/Components.h"
@@ -75,6 +78,7 @@ int RunGame(const AppOptions& o) {
 
     Prefs::OpenDefault();  // flushed on quit and when the window loses focus
     Log::Info("Saves in " + Prefs::DefaultPath().string());
+    AnalyticsSink::OpenDefault();  // events.jsonl in the data folder, synced on quit
 
     World world;
     // Feeds input at the start of each frame, before the UI routes it.
@@ -97,6 +101,7 @@ int RunGame(const AppOptions& o) {
         Log::SetFile("");
         return 1;
     }
+    if (o.autostart) HoldSteeringFromFirstFrame(world);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -158,10 +163,12 @@ int RunApp(int argc, char** argv) {
         ->allow_extra_args(false);
     app.add_option("--size", size, "Window and capture size WxH in pixels (default 1280x720)")->type_name("WxH");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the run's last frame to PATH")->type_name("PATH");
+    app.add_flag("--autostart", o.autostart, "Hold the steering from the first frame so the level's race starts by itself");
     // `trundle prefs list|get|decode|encode ...`: the save inspector; the rest
     // of the line goes to it unparsed (it may hold Base64 and JSON).
     auto* prefs = app.add_subcommand("prefs", "Inspect the save: list, get KEY, decode TYPE BASE64, encode TYPE JSON")
                       ->prefix_command();
+    auto* events = app.add_subcommand("events", "Analytics events: tail [N] prints the last N (default 10)")->prefix_command();
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -174,9 +181,9 @@ int RunApp(int argc, char** argv) {
         std::cerr << "trundle: " << e.what() << "\nRun 'trundle --help' for the options.\n";
         return 2;
     }
-    if (*prefs) {
-        std::vector<std::string> words = prefs->remaining();
-        // --data-dir may also follow the subcommand.
+    // Both inspectors take the rest of the line; --data-dir may also follow the subcommand.
+    if (*prefs || *events) {
+        std::vector<std::string> words = (*prefs ? prefs : events)->remaining();
         for (size_t i = 0; i + 1 < words.size(); ++i)
             if (words[i] == "--data-dir") {
                 o.dataDir = words[i + 1];
@@ -184,7 +191,7 @@ int RunApp(int argc, char** argv) {
                 break;
             }
         if (!o.dataDir.empty()) engine::Application::SetDataDir(o.dataDir);
-        return RunPrefsCommand(words, std::cout, std::cerr);
+        return *prefs ? RunPrefsCommand(words, std::cout, std::cerr) : RunEventsCommand(words, std::cout, std::cerr);
     }
     if (o.frames && *o.frames < 0) {
         std::cerr << "trundle: --frames must be 0 or more, not " << *o.frames << "\n";

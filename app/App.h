@@ -7,6 +7,7 @@
 #include <vector>
 
 struct AppOptions {
+    bool autostart = false;            // hold the steering from the first frame
     bool headless = false;
     std::string scene;                 // empty = the boot scene
     std::optional<long long> frames;   // run this many frames, then quit
@@ -25,7 +26,7 @@ struct AppOptions {
 };
 
 // The scene the game starts in when --scene is not given.
-inline constexpr const char* kBootScene = "Sample";
+inline constexpr const char* kBootScene = "Boot";
 
 // Returns the process exit code: 0 on a clean run, 1 when the game cannot
 // start (a scene that fails to load) or a state dump cannot be written, 2 for
