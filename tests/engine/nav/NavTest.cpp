@@ -3,6 +3,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavWander.h"
 #include "tests/support/Harness.h"
 
 namespace nav_test {
@@ -146,6 +147,24 @@ TEST_F(NavTest, AnAgentMovedByCodeCarriesOnFromWhereItWasPut) {
     EXPECT_LT(math::Distance(agent->transform()->position(), {0, 0, 6}), 0.2f);
     StepSeconds(6);
     EXPECT_EQ(agent->remainingDistance(), 0.f);
+}
+
+TEST_F(NavTest, AWandererKeepsItsAgentMovingWithinItsRadiusOfHome) {
+    Floor({0, -0.5f, 0}, {40, 1, 40});
+    NavMeshAgent* agent = Agent({5, 0, 5});
+    auto* wander = agent->gameObject()->AddComponent<NavWander>();
+    wander->radius = 3;
+    float travelled = 0, farthest = 0;
+    Vector3 last = agent->transform()->position();
+    for (int i = 0; i < 1000; ++i) {
+        Step();
+        Vector3 p = agent->transform()->position();
+        travelled += math::Distance(p, last);
+        farthest = std::max(farthest, math::Distance(p, {5, 0, 5}));
+        last = p;
+    }
+    EXPECT_GT(travelled, 30.f) << "twenty seconds of roaming, not standing";
+    EXPECT_LT(farthest, 3.5f);
 }
 
 }  // namespace
