@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Assets.h"
@@ -349,10 +350,17 @@ public:
             w_.EndObject();
         }
         w_.EndArray();
+        w_.PlainKey("prefs"); PrefsState();
         w_.EndObject();
     }
 
 private:
+    // The preference store's keys, in order (values can be large records;
+    // `trundle prefs list` shows them).
+    void PrefsState() {
+        w_.Value(Json(engine::Prefs::Store().Keys()));
+    }
+
     void InputState() {
         using engine::Input;
         w_.BeginObject();

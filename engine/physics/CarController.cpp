@@ -190,4 +190,11 @@ bool CarController::WheelGrounded(int i) const {
     return vehicle_ && i >= 0 && i < vehicle_->getNumWheels() && vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
 }
 
+void CarController::ExposeState(Json& out) const {
+    out["speedKmh"] = CurrentSpeed();
+    int grounded = 0;
+    for (int i = 0; i < WheelCount(); ++i) grounded += WheelGrounded(i) ? 1 : 0;
+    out["groundedWheels"] = grounded;
+}
+
 }  // namespace engine

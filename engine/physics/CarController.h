@@ -98,6 +98,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void ExposeState(Json& out) const override;  // speed in km/h, wheels on the ground
 
 private:
     friend class PhysicsWorld;

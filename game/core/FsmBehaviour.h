@@ -35,6 +35,10 @@ public:
     // Null until InitFSM.
     Machine* Fsm() const { return fsm_.get(); }
 
+    void ExposeState(engine::Json& out) const override {
+        if (fsm_) out["currentState"] = engine::EnumName(fsm_->CurrentState());
+    }
+
     void Update() override {
         // Held for the call: a state's work may rebuild the machine.
         if (std::shared_ptr<Machine> machine = fsm_) machine->Execute();

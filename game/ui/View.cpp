@@ -122,6 +122,11 @@ void View::DisableInteraction() {
 
 bool View::IsVisible() const { return gameObject()->activeSelf(); }
 
+void View::ExposeState(engine::Json& out) const {
+    out["visible"] = IsVisible();
+    out["interactable"] = Interactable();
+}
+
 void View::SetIsVisible(bool visible) {
     if (visible)
         Show(true, true);

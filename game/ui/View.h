@@ -90,6 +90,7 @@ public:
     // true shows, false hides, both with their events.
     bool IsVisible() const;
     void SetIsVisible(bool visible);
+    void ExposeState(engine::Json& out) const override;
     bool Interactable() const;
     void SetInteractable(bool on);
 

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "app/StateDump.h"
+
+#include "engine/prefs/Prefs.h"
 #include "engine/input/Input.h"
 #include "tests/support/Harness.h"
 
@@ -85,6 +87,8 @@ TEST_F(StateDump, DocumentListsClocksInputAndEveryObjectWithItsComponents) {
     Input::SetSteering(0.25f, -1);
     Input::SetKey("space", true);
     FindObjectOfType<DumpProbe>()->dudes = 7;
+    engine::Prefs::SetInt("LevelsLoop", 1);
+    engine::Prefs::SetString("CurrentLevel", "Level2");
     const char* expected = R"({
   "time": 0.02,
   "unscaledTime": 0.02,
@@ -178,7 +182,8 @@ TEST_F(StateDump, DocumentListsClocksInputAndEveryObjectWithItsComponents) {
         }
       ]
     }
-  ]
+  ],
+  "prefs": ["CurrentLevel", "LevelsLoop"]
 })";
     EXPECT_EQ(dump::Text(world(), true), expected);
 }

@@ -125,6 +125,9 @@ TEST_F(FsmBehaviourTest, ALevelMachineFromSceneDataRunsTheCurrentStateAndTakesRe
     EXPECT_EQ(journal.back(), "Race->Lost");
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(menu->initCalls, 1);
+    engine::Json state;
+    machine->ExposeState(state);
+    EXPECT_EQ(state["currentState"], "Lost") << "state dumps name the current state";
 }
 
 TEST_F(FsmBehaviourTest, TwoStatesOfTheSameTypeTheFirstWorksTheSecondsTransitionsStillJoin) {
