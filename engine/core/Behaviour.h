@@ -69,6 +69,16 @@ uint32_t HookMask() {
         if (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kHookUpdate;
         if (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= kHookFixedUpdate;
         if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kHookLateUpdate;
+        using TriggerHook = void (Behaviour::*)(Collider*);
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+            !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+            !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+            m |= kHookTrigger;
+        using CollisionHook = void (Behaviour::*)(const Collision&);
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook> ||
+            !std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook> ||
+            !std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>)
+            m |= kHookCollision;
         return m;
     } else {
         return 0;

@@ -73,12 +73,10 @@ Side SideOf(const btCollisionObject* o) {
 }
 
 // Whether anything on the collider's object (or its body's object) could
-// hear a report: a behaviour that is not itself a physics component.
+// hear a report: a component whose type overrides a trigger or collision hook.
 bool HasListener(const GameObject* go) {
     for (Component* c : go->components())
-        if (dynamic_cast<Behaviour*>(c) && !dynamic_cast<Collider*>(c) && !dynamic_cast<RigidBody*>(c) &&
-            !dynamic_cast<Joint*>(c) && !dynamic_cast<CarController*>(c))
-            return true;
+        if (c->Type().hooks & (kHookTrigger | kHookCollision)) return true;
     return false;
 }
 bool AnyListener(const Collider* c) {

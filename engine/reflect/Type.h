@@ -131,6 +131,8 @@ enum HookBits : uint32_t {
     kHookUpdate = 1u << 0,
     kHookFixedUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    kHookTrigger = 1u << 3,    // any of OnTriggerEnter/Stay/Exit
+    kHookCollision = 1u << 4,  // any of OnCollisionEnter/Stay/Exit
 };
 
 struct TypeInfo {
