@@ -84,9 +84,12 @@ TEST_F(ScreenshotCommand, WithoutADisplayTheWindowFailsClearlyAndTheGameRunsOn) 
 
 TEST_F(ScreenshotCommand, AWindowOnSdlsOffscreenDriverCapturesItsBackBuffer) {
     // The window path end to end (context, events, present, read-back) on a
-    // driver that needs no display.
+    // driver that needs no display. That driver loads Mesa's GL driver at run
+    // time and unloads it at exit, so a sanitizer build would report the
+    // driver's own allocations as leaks with no module to name: leak checking
+    // is off for this one child.
     RunResult r = Trundle(Common() + "--scene VisualTest --frames 2 --size 256x160 --screenshot '" + Path("w.png") + "'",
-                          "env SDL_VIDEODRIVER=offscreen");
+                          "env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
     if (r.output.find("No window: ") != std::string::npos) GTEST_SKIP() << "SDL cannot make a GL window here: " << r.output;
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("on the offscreen video driver"), std::string::npos) << r.output;

@@ -97,6 +97,7 @@ TEST_F(LevelCatalogueTest, ACatalogueWithoutMainLevelsFailsWithoutTouchingTheCou
     EXPECT_EQ(Loop(), 0);
 
     auto* lm = MakeWith<LevelManager>("LevelManager");
+    engine::DontDestroyOnLoad(lm->gameObject());  // as the level manager is placed: it outlives the scenes it loads
     lm->levels = c;
     lm->LoadCurrent(false);
     Step();
