@@ -564,6 +564,9 @@ void PhysicsWorld::CollectPairs(PairList& now) {
             Collider* c0 = ColliderOf(o0, pt.m_index0);
             Collider* c1 = ColliderOf(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
+            // A pair nobody on either side hears is not tracked at all; should a
+            // listener turn up while they touch, it hears an enter.
+            if (!Listened(c0) && !Listened(c1)) continue;
             bool trigger = c0->isTrigger || c1->isTrigger;
             float d = pt.getDistance();
             if (trigger ? d > 0.f : d > 0.01f) continue;
