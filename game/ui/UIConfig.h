@@ -1,10 +1,16 @@
 #pragma once
 // UIConfig: the defaults of a UI set-up (object names, UI camera, canvas and
 // scaler settings, default animators), as a data asset. The game reads only
-// the scaler settings at run time; the rest is for tools that build a UI.
+// the scaler settings and the UI layer at run time; the rest is for tools
+// that build a UI. This engine draws canvases as an overlay after the 3D
+// scene, with no UI camera, so a camera record applies only what a camera
+// here has (depth, far plane); clear flags, orthographic and occlusion stay
+// designer data, and the culling mask is reported as the UI layer's bit.
 #include <string>
 
 #include "engine/core/GameObject.h"  // reference fields resolve through it
+#include "engine/core/Layers.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/reflect/Assets.h"
 #include "engine/ui/Canvas.h"
 #include "game/ui/BaseAnimator.h"
@@ -34,6 +40,9 @@ struct CameraConfig {
     float farClipPlane = 10;  // metres
     bool orthographic = true;
     bool OcclusionCulling = true;
+    // Depth and far plane onto `camera`; returns the culling mask it would
+    // use (the single bit of `uiLayer`, 0 when that layer has no number).
+    unsigned SetFor(engine::Camera* camera, int uiLayer) const;
     static void Reflect(engine::Fields& f) {
         f.Add("depth", &CameraConfig::depth)
             .Add("clearFlags", &CameraConfig::clearFlags)
@@ -104,6 +113,9 @@ public:
             .Add("Animation", &UIConfig::Animation)
             .Add("AddOns", &UIConfig::AddOns);
     }
+
+    // The number of the render layer named Names.uiLayer; -1 when none is.
+    int Layer() const { return engine::LayerMask::NameToLayer(Names.uiLayer); }
 };
 
 }  // namespace QuorviLab::UIBuilder::Config
