@@ -421,21 +421,29 @@ void TweenManager::GotoFull(TweenCore& c, float full, bool fire) {
     if (c.complete && !wasComplete && !c.killed) Fire(c, c.onComplete, "OnComplete");
 }
 
+void TweenManager::ChildrenToStart(TweenCore& c) {
+    for (size_t i = c.items.size(); i-- > 0;) {
+        auto& item = c.items[i];
+        if (item.index) ChildGoto(*cores_[item.index], -1, false);
+    }
+    c.lastSeqTime = -1;
+}
+
+void TweenManager::BackToStart(TweenCore& c) {
+    if (c.isSequence) {
+        ChildrenToStart(c);
+        c.lastLoop = 0;
+    } else {
+        Apply(c, 0, 0);
+    }
+}
+
 void TweenManager::ChildGoto(TweenCore& c, float local, bool fire) {
     if (!TargetAlive(c)) return;  // its object is gone: it sits still, quietly
     if (local < 0) {
         // Before its place in the sequence: back to where it started.
         if (!c.startFired && !c.startupDone) return;
-        if (c.isSequence) {
-            for (size_t i = c.items.size(); i-- > 0;) {
-                auto& item = c.items[i];
-                if (item.index) ChildGoto(*cores_[item.index], -1, false);
-            }
-            c.lastSeqTime = -1;
-            c.lastLoop = 0;
-        } else {
-            Apply(c, 0, 0);
-        }
+        BackToStart(c);
         c.elapsed = 0;
         c.completedLoops = 0;
         c.complete = false;
@@ -523,11 +531,7 @@ void TweenManager::GotoSequence(TweenCore& c, float full, bool fire) {
         bool anotherLoop = c.lastLoop < targetLoop || !done;
         if (anotherLoop && c.loopType != LoopType::Yoyo) {
             // Restart: every child back to its start, silently; callbacks fire again.
-            for (size_t i = c.items.size(); i-- > 0;) {
-                auto& item = c.items[i];
-                if (item.index) ChildGoto(*cores_[item.index], -1, false);
-            }
-            c.lastSeqTime = -1;
+            ChildrenToStart(c);
         }
     }
     if (!done) RenderChildren(c, pos, targetLoop, fire);
@@ -641,18 +645,7 @@ void TweenManager::Complete(TweenCore& c) {
 }
 
 void TweenManager::Rewind(TweenCore& c, bool includeDelay) {
-    if (c.startFired || c.startupDone) {
-        if (c.isSequence) {
-            for (size_t i = c.items.size(); i-- > 0;) {
-                auto& item = c.items[i];
-                if (item.index) ChildGoto(*cores_[item.index], -1, false);
-            }
-            c.lastSeqTime = -1;
-            c.lastLoop = 0;
-        } else {
-            Apply(c, 0, 0);
-        }
-    }
+    if (c.startFired || c.startupDone) BackToStart(c);
     c.elapsed = 0;
     c.completedLoops = 0;
     c.complete = false;

@@ -57,6 +57,10 @@ private:
     void GotoSequence(detail::TweenCore& c, float full, bool fire);
     void RenderChildren(detail::TweenCore& seq, float loopPos, int loopIndex, bool fire);
     void ChildGoto(detail::TweenCore& c, float local, bool fire);
+    // Every child of a sequence back to its start, silently, last first.
+    void ChildrenToStart(detail::TweenCore& c);
+    // A tween's start values, or a sequence's children at theirs.
+    void BackToStart(detail::TweenCore& c);
     void Startup(detail::TweenCore& c);
     void Apply(detail::TweenCore& c, int loopIndex, float t);
     float EaseAt(const detail::TweenCore& c, float t) const;
