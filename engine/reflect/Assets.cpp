@@ -26,8 +26,8 @@ std::set<std::string>& Loading() {
 // Asset references inside data assets may name only other assets.
 class AssetContext : public LoadContext {
 public:
-    Object* ResolveRef(const Json& spec, const LoadLocation& here) override {
-        if (spec.contains("asset") && spec["asset"].is_string()) return LoadAsset(spec["asset"].get<std::string>());
+    Object* ResolveRef(const Json& refValue, const LoadLocation& here) override {
+        if (refValue.contains("asset") && refValue["asset"].is_string()) return LoadAsset(refValue["asset"].get<std::string>());
         At(here).Fail("a data asset can only refer to other assets ({\"asset\": path})");
     }
     Object* LoadAsset(const std::string& path) override { return Assets::LoadObject(path); }

@@ -38,14 +38,14 @@ public:
     std::unordered_map<IdKey, Object*, IdKeyHash> ids;
     std::vector<GameObject*> built;  // roots, for clean-up on error
 
-    Object* ResolveRef(const Json& spec, const LoadLocation& here) override {
+    Object* ResolveRef(const Json& refValue, const LoadLocation& here) override {
         auto fail = [&](const std::string& what) { At(here).Fail(what); };
-        if (spec.contains("asset")) {
-            if (!spec["asset"].is_string()) fail("\"asset\" must be a path");
-            return LoadAsset(spec["asset"].get<std::string>());
+        if (refValue.contains("asset")) {
+            if (!refValue["asset"].is_string()) fail("\"asset\" must be a path");
+            return LoadAsset(refValue["asset"].get<std::string>());
         }
-        if (!spec.contains("ref") || spec.size() != 1) fail("expected {\"ref\": id} or {\"asset\": path}");
-        const Json& r = spec["ref"];
+        if (!refValue.contains("ref") || refValue.size() != 1) fail("expected {\"ref\": id} or {\"asset\": path}");
+        const Json& r = refValue["ref"];
         IdKey key{0, kPlain};
         if (r.is_number_integer()) {
             key.outer = r.get<long long>();

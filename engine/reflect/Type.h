@@ -76,7 +76,7 @@ public:
     // Resolves a reference value ({"ref": id} or {"asset": path}). Returns the
     // object or throws LoadError naming `at`. Scene references may only be
     // resolved after every object exists, so codecs call Defer().
-    virtual Object* ResolveRef(const Json& spec, const LoadLocation& at) = 0;
+    virtual Object* ResolveRef(const Json& refValue, const LoadLocation& at) = 0;
     virtual Object* LoadAsset(const std::string& path) = 0;
 
     void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
@@ -330,15 +330,15 @@ struct Codec<Ref<T>> {
             v = t;
             return;
         }
-        // Resolved once every object of the file exists. The spec and the
+        // Resolved once every object of the file exists. The reference value and the
         // location are kept cheaply; the message is only built on failure.
         Ref<T>* target = &v;
-        const Json* spec = &j;  // the document outlives the fixups
+        const Json* refValue = &j;  // the document outlives the fixups
         LoadContext* ctx = &c;
-        c.Defer([target, spec, ctx, loc = c.Here()] {
-            Object* o = ctx->ResolveRef(*spec, loc);
+        c.Defer([target, refValue, ctx, loc = c.Here()] {
+            Object* o = ctx->ResolveRef(*refValue, loc);
             T* t = detail::ResolveRefTarget<T>(o);
-            if (!t) ctx->At(loc).Fail("reference " + spec->dump() + " has no " + TypeOf<T>().name);
+            if (!t) ctx->At(loc).Fail("reference " + refValue->dump() + " has no " + TypeOf<T>().name);
             *target = t;
         });
     }
