@@ -715,12 +715,12 @@ bool Matches(const TweenCore& c, const Object* target) {
 }
 }  // namespace
 
-int TweenManager::KillTweensOf(const Object* target, bool complete) {
+int TweenManager::KillWhere(const std::function<bool(const TweenCore&)>& which, bool complete) {
     int count = 0;
     auto visit = [&](std::vector<uint32_t>& list) {
         for (size_t i = 0; i < list.size(); ++i) {
             TweenCore& c = *cores_[list[i]];
-            if (!c.used || c.killed || c.nested || !Matches(c, target)) continue;
+            if (!c.used || c.killed || c.nested || !which(c)) continue;
             if (complete) Complete(c);
             Kill(c);
             ++count;
@@ -731,20 +731,12 @@ int TweenManager::KillTweensOf(const Object* target, bool complete) {
     return count;
 }
 
+int TweenManager::KillTweensOf(const Object* target, bool complete) {
+    return KillWhere([target](const TweenCore& c) { return Matches(c, target); }, complete);
+}
+
 int TweenManager::KillAll(bool complete) {
-    int count = 0;
-    auto visit = [&](std::vector<uint32_t>& list) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            TweenCore& c = *cores_[list[i]];
-            if (!c.used || c.killed || c.nested) continue;
-            if (complete) Complete(c);
-            Kill(c);
-            ++count;
-        }
-    };
-    visit(active_);
-    visit(pending_);
-    return count;
+    return KillWhere([](const TweenCore&) { return true; }, complete);
 }
 
 bool TweenManager::IsTweening(const Object* target) {

@@ -2,6 +2,7 @@
 // The per-world tween pool and its per-frame update (Stage::Tweens).
 // Game code uses the Tween handles and the functions of Tweens.h; this is
 // their back end.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     // of its components). Returns how many.
     int KillTweensOf(const Object* target, bool complete);
     int KillAll(bool complete);
+    // Kills (completing first if asked) every top-level tween `which` picks; returns how many.
+    int KillWhere(const std::function<bool(const detail::TweenCore&)>& which, bool complete);
     bool IsTweening(const Object* target);
 
     // Tweens alive, and cores held in the pool.
