@@ -2,6 +2,8 @@
 // joints stepped by raw Bullet and through the engine's world (bodies,
 // colliders, joints, transform sync and reports), and 1,000 bodies through
 // the engine. Each run starts from the same scene and times the same steps.
+// Raw Bullet is set up as the engine sets it up (solver passes, no gyroscopic
+// term), so the ratio is the engine's own cost over the same simulation.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -16,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 
@@ -54,6 +57,7 @@ struct RawScene {
 
     RawScene(int n, bool withJoints) {
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = PhysicsWorld::kDefaultSolverIterations;
         shapes.emplace_back(new btBoxShape(btVector3(500, 0.5f, 500)));
         btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, shapes.back().get());
         groundInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
@@ -73,6 +77,7 @@ struct RawScene {
             info.m_startWorldTransform.setOrigin(btVector3(l.pos.x, l.pos.y, l.pos.z));
             info.m_friction = 0.6f;
             bodies.emplace_back(new btRigidBody(info));
+            bodies.back()->setFlags(0);  // no gyroscopic term, as in the engine
             world.addRigidBody(bodies.back().get());
             made.push_back(bodies.back().get());
         }

@@ -29,6 +29,9 @@ Transform* Collision::transform() const {
 
 // ---- settings ----
 
+int Physics::solverIterations() { return PhysicsWorld::Get().Dynamics()->getSolverInfo().m_numIterations; }
+void Physics::SetSolverIterations(int n) { PhysicsWorld::Get().Dynamics()->getSolverInfo().m_numIterations = std::max(n, 1); }
+
 Vector3 Physics::gravity() { return bt::V(PhysicsWorld::Get().Dynamics()->getGravity()); }
 void Physics::SetGravity(const Vector3& g) {
     auto* dyn = PhysicsWorld::Get().Dynamics();

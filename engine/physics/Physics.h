@@ -18,6 +18,10 @@ class Physics {
 public:
     static Vector3 gravity();  // m/s^2, default (0, -9.81, 0)
     static void SetGravity(const Vector3& g);
+    // Constraint-solver passes per step (contacts and joints alike). More is
+    // stiffer and costs more; 6 is what game physics usually runs with.
+    static int solverIterations();
+    static void SetSolverIterations(int n);
 
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);

@@ -101,6 +101,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
+    dynamics_->getSolverInfo().m_numIterations = kDefaultSolverIterations;
     dynamics_->setForceUpdateAllAabbs(false);  // static colliders update their bounds when moved
     filter_ = std::make_unique<Filter>(this);
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -257,6 +258,9 @@ void PhysicsWorld::AddBody(RigidBody* b) {
     b->body_ = new btRigidBody(info);
     b->body_->setUserPointer(b);
     b->body_->setUserIndex(bt::kTagBody);
+    // No gyroscopic torque: game bodies spin as their angular velocity says,
+    // and the implicit gyroscopic term costs a solve per body per step.
+    b->body_->setFlags(0);
     RebuildBody(b);
     // Colliders below that were static until now become part of this body.
     for (Collider* c : b->GetComponentsInChildren<Collider>())
@@ -542,6 +546,13 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
     return rb->colliders_[static_cast<size_t>(childIndex)];
 }
 
+Collider* PhysicsWorld::SingleColliderOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == bt::kTagCollider) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() != bt::kTagBody) return nullptr;
+    auto* rb = static_cast<RigidBody*>(o->getUserPointer());
+    return rb->colliders_.size() == 1 ? rb->colliders_[0] : nullptr;
+}
+
 bool PhysicsWorld::Listened(Collider* c) {
     if (c->listenRound_ != reportRound_) {
         c->listenRound_ = reportRound_;
@@ -558,6 +569,10 @@ void PhysicsWorld::CollectPairs(PairList& now) {
         if (!count) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Most manifolds join two single colliders: one look decides for all
+        // their points whether anybody listens.
+        if (Collider* s0 = SingleColliderOf(o0))
+            if (Collider* s1 = SingleColliderOf(o1); s1 && !Listened(s0) && !Listened(s1)) continue;
         size_t first = now.size();  // this manifold's pairs start here
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);

@@ -36,6 +36,8 @@ class Joint;
 
 class PhysicsWorld : public WorldService {
 public:
+    static constexpr int kDefaultSolverIterations = 6;
+
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 
@@ -75,6 +77,8 @@ public:
 
     // The collider behind a Bullet object and a compound child index.
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
+    // The collider when the object has exactly one, else null.
+    static Collider* SingleColliderOf(const btCollisionObject* o);
 
     // ---- report delivery (also used by the injectors) ----
     enum class Phase { Enter, Stay, Exit };

@@ -62,6 +62,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, TorqueModeTest,
                          ::testing::Values(TorqueCase{ForceMode::Force, 2}, TorqueCase{ForceMode::Acceleration, 2},
                                            TorqueCase{ForceMode::Impulse, 2}, TorqueCase{ForceMode::VelocityChange, 2}));
 
+TEST_F(PhysicsTest, AFreeLopsidedBodyKeepsItsSpin) {
+    // No gyroscopic torque: a long flat plank spun about a tilted axis keeps
+    // that angular velocity instead of tumbling onto another axis.
+    RigidBody* rb = Box("Plank", {0, 10, 0}, 1, {3, 0.2f, 1});
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0);
+    Step();
+    const Vector3 spin{1.f, 2.f, 0.5f};
+    rb->SetAngularVelocity(spin);
+    Step(100);
+    EXPECT_NEAR(math::Distance(rb->angularVelocity(), spin), 0.f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, ABodyFallsUnderGravityAndRestsOnTheGround) {
     Ground();
     RigidBody* rb = Box("Crate", {0, 3, 0});
