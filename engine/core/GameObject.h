@@ -87,6 +87,9 @@ public:
     }
 
     const std::vector<Component*>& components() const { return components_; }
+    // The hook bits (kHook*) of all its components' types together: what a
+    // system may have to call on this object.
+    uint32_t hooks() const { return hooks_; }
 
     // Active object by name, or by "Root/Child" path; null when none.
     static GameObject* Find(std::string_view nameOrPath);
@@ -109,6 +112,7 @@ private:
 
     Transform* transform_ = nullptr;
     std::vector<Component*> components_;  // owned; [0] is the transform
+    uint32_t hooks_ = 0;
     Scene* scene_ = nullptr;              // null for templates and objects being loaded
     std::string tag_ = "Untagged";
     int layer_ = 0;

@@ -48,8 +48,10 @@ const Matrix4& Transform::localToWorldMatrix() const {
 }
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+// A root's world pose is its local one; no need to build the matrix for it.
+Vector3 Transform::position() const { return parent_ ? Vector3(localToWorldMatrix()[3]) : localPosition_; }
 Quaternion Transform::rotation() const {
+    if (!parent_) return localRotation_;
     UpdateWorld();
     return worldRotation_;
 }

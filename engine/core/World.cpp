@@ -220,6 +220,7 @@ Component* World::AddComponent(GameObject* go, const TypeInfo& type) {
     c->gameObject_ = go;
     c->type_ = &type;
     go->components_.push_back(c);
+    go->hooks_ |= type.hooks;
     if (go->activeInHierarchy_) Wake(c);
     return c;
 }

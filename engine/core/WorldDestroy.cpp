@@ -80,6 +80,8 @@ void World::DestroyComponent(Component* c) {
     auto it = std::find(comps.begin(), comps.end(), c);
     if (it == comps.end()) return;  // a hook already destroyed it
     comps.erase(it);
+    go->hooks_ = 0;
+    for (Component* rest : comps) go->hooks_ |= rest->type_->hooks;
     delete c;
 }
 
@@ -182,6 +184,7 @@ GameObject* World::CloneDetached(const GameObject* original, CloneContext& ctx) 
             dc->fileId_ = sc->fileId_;
             if (auto* sb = dynamic_cast<const Behaviour*>(sc)) static_cast<Behaviour*>(dc)->enabled_ = sb->enabled_;
             dst->components_.push_back(dc);
+            dst->hooks_ |= dc->type_->hooks;
             ctx.map[sc] = dc;
             pairs.push_back({sc, dc});
         }

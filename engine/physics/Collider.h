@@ -80,8 +80,6 @@ private:
     Vector3 syncedPos_{0, 0, 0};
     Quaternion syncedRot_{1, 0, 0, 0};
     bool registered_ = false;
-    uint64_t listenRound_ = 0;  // report round of the cached listener test
-    bool listened_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -74,11 +74,7 @@ Side SideOf(const btCollisionObject* o) {
 
 // Whether anything on the collider's object (or its body's object) could
 // hear a report: a component whose type overrides a trigger or collision hook.
-bool HasListener(const GameObject* go) {
-    for (Component* c : go->components())
-        if (c->Type().hooks & (kHookTrigger | kHookCollision)) return true;
-    return false;
-}
+bool HasListener(const GameObject* go) { return go->hooks() & (kHookTrigger | kHookCollision); }
 bool AnyListener(const Collider* c) {
     if (HasListener(c->gameObject())) return true;
     RigidBody* rb = c->attachedRigidbody();
@@ -553,13 +549,7 @@ Collider* PhysicsWorld::SingleColliderOf(const btCollisionObject* o) {
     return rb->colliders_.size() == 1 ? rb->colliders_[0] : nullptr;
 }
 
-bool PhysicsWorld::Listened(Collider* c) {
-    if (c->listenRound_ != reportRound_) {
-        c->listenRound_ = reportRound_;
-        c->listened_ = AnyListener(c);
-    }
-    return c->listened_;
-}
+bool PhysicsWorld::Listened(const Collider* c) { return AnyListener(c); }
 
 void PhysicsWorld::CollectPairs(PairList& now) {
     int n = dispatcher_->getNumManifolds();
@@ -633,7 +623,6 @@ void PhysicsWorld::Reports() {
         else DeliverCollision(Phase::Exit, e.a.Get(), e.b.Get(), {});
     }
 
-    ++reportRound_;
     PairList now;
     now.reserve(pairs_.size() + 16);
     CollectPairs(now);

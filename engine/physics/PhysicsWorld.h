@@ -117,7 +117,7 @@ private:
     void CheckJoints();
     using PairList = std::vector<std::pair<PairKey, PairState>>;  // sorted by key
     void CollectPairs(PairList& now);
-    bool Listened(Collider* c);
+    bool Listened(const Collider* c);
     void DeliverSide(Phase phase, bool trigger, Collider* self, Collider* other, const Collision* collision);
     Collision MakeCollision(Collider* self, Collider* other, bool selfIsA, const std::vector<Contact>& contacts,
                             const Vector3* relativeVelocity) const;
@@ -137,7 +137,6 @@ private:
     std::vector<Ref<RigidBody>> dirtyBodies_;
     std::vector<Ref<Collider>> dirtyColliders_;
     PairList pairs_;
-    uint64_t reportRound_ = 0;
     std::vector<PendingExit> pendingExits_;
     std::array<uint32_t, 32> ignore_{};  // bit b of ignore_[a]: layers a and b do not touch
     uint64_t serial_ = 0;

@@ -133,6 +133,25 @@ TEST_F(PhysicsTest, DisablingAColliderInsideATriggerReportsExitAndEnablingItEnte
     EXPECT_EQ(Count("Zone: TriggerExit Crate"), 2);
 }
 
+TEST_F(PhysicsTest, AListenerAddedOrRemovedWhileTouchingHearsFromThenOn) {
+    Trigger("Zone", {0, 0, 0}, {4, 4, 4});
+    RigidBody* crate = Box("Crate", {0, 0, 0}, 1, {0.5f, 0.5f, 0.5f});
+    crate->SetUseGravity(false);
+    Step(3);  // touching with nobody listening
+    EXPECT_TRUE(ReportLog::Lines().empty());
+    auto* log = crate->gameObject()->AddComponent<ReportLog>();
+    Step(2);
+    EXPECT_EQ(ReportLog::Lines(), (Lines{"Crate: TriggerEnter Zone", "Crate: TriggerStay Zone"}));
+    // A copy carries its listener with it.
+    GameObject* copy = Instantiate(crate->gameObject(), Vector3(1.2f, 0, 0), math::Identity());
+    copy->SetName("Copy");
+    Destroy(log);
+    Step(2);
+    ReportLog::Lines().clear();
+    Step();
+    EXPECT_EQ(ReportLog::Lines(), (Lines{"Copy: TriggerStay Zone"}));
+}
+
 TEST_F(PhysicsTest, StaticCollidersDoNotReportToEachOther) {
     Trigger("ZoneA", {0, 0, 0})->gameObject()->AddComponent<ReportLog>();
     GameObject* wall = Make("Wall");
