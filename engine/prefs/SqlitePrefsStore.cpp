@@ -381,36 +381,27 @@ void SqlitePrefsStore::ReportWriteFailure(const std::string& what, const std::st
 
 void SqlitePrefsStore::Set(std::string_view key, PrefsValue value) {
     cache_.Set(key, std::move(value));
-    if (!writable_) return;
-    std::string k(key);
-    if (!db_ || clearAll_) {
-        dirty_.insert(std::move(k));
-        return;
-    }
-    std::string reason;
-    if (WriteOne(k, cache_.Find(k), reason)) {
-        dirty_.erase(k);
-    } else {
-        dirty_.insert(k);
-        ReportWriteFailure("\"" + k + "\"", reason);
-    }
+    Persist(std::string(key), false);
 }
 
 void SqlitePrefsStore::Delete(std::string_view key) {
     if (!cache_.Find(key)) return;
     cache_.Delete(key);
+    Persist(std::string(key), true);
+}
+
+void SqlitePrefsStore::Persist(std::string key, bool deleted) {
     if (!writable_) return;
-    std::string k(key);
     if (!db_ || clearAll_) {
-        dirty_.insert(std::move(k));
+        dirty_.insert(std::move(key));
         return;
     }
     std::string reason;
-    if (WriteOne(k, nullptr, reason)) {
-        dirty_.erase(k);
+    if (WriteOne(key, deleted ? nullptr : cache_.Find(key), reason)) {
+        dirty_.erase(key);
     } else {
-        dirty_.insert(k);
-        ReportWriteFailure("the deletion of \"" + k + "\"", reason);
+        dirty_.insert(key);
+        ReportWriteFailure(deleted ? "the deletion of \"" + key + "\"" : "\"" + key + "\"", reason);
     }
 }
 
