@@ -19,6 +19,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/UiDrawList.h"
 #include "app/Autostart.h"
+#include "app/CheckAssetsCommand.h"
 #include "app/EventsCommand.h"
 #include "app/PrefsCommand.h"
 #include "engine/services/AnalyticsSink.h"
@@ -169,6 +170,8 @@ int RunApp(int argc, char** argv) {
     auto* prefs = app.add_subcommand("prefs", "Inspect the save: list, get KEY, decode TYPE BASE64, encode TYPE JSON")
                       ->prefix_command();
     auto* events = app.add_subcommand("events", "Analytics events: tail [N] prints the last N (default 10)")->prefix_command();
+    auto* checkAssets = app.add_subcommand("check-assets", "Load every scene, prefab and data asset and report the bad ones");
+    checkAssets->add_option("--assets-dir", o.assetsDir, "Folder to check (default: the game's assets)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -192,6 +195,10 @@ int RunApp(int argc, char** argv) {
             }
         if (!o.dataDir.empty()) engine::Application::SetDataDir(o.dataDir);
         return *prefs ? RunPrefsCommand(words, std::cout, std::cerr) : RunEventsCommand(words, std::cout, std::cerr);
+    }
+    if (*checkAssets) {
+        if (!o.assetsDir.empty()) engine::Application::SetAssetsDir(o.assetsDir);
+        return RunCheckAssetsCommand(std::cout, std::cerr);
     }
     if (o.frames && *o.frames < 0) {
         std::cerr << "trundle: --frames must be 0 or more, not " << *o.frames << "\n";

@@ -15,15 +15,7 @@ std::string ScenePath(const std::string& name) { return "scenes/" + name + ".jso
 bool Load(const std::string& name, const std::string& path, const std::string& text, LoadSceneMode mode) {
     World* w = World::Current();
     try {
-        Json j = ParseJson(text, path);
-        if (!j.is_object()) throw LoadError(path + ": expected a JSON object");
-        for (auto& [k, v] : j.items()) {
-            (void)v;
-            if (k != "objects") throw LoadError(path + ": unknown key \"" + k + "\"");
-        }
-        static const Json kNone = Json::array();
-        std::vector<GameObject*> roots = BuildObjects(j.contains("objects") ? j["objects"] : kNone, path);
-        w->QueueSceneLoad(World::MakeScene(name, path), std::move(roots), mode);
+        w->QueueSceneLoad(World::MakeScene(name, path), BuildScene(text, path), mode);
         return true;
     } catch (const LoadError& e) {
         Log::Error(std::string("Scene \"") + name + "\" was not loaded: " + e.what());

@@ -336,4 +336,15 @@ std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& fi
 
 GameObject* BuildPrefab(const Json& root, const std::string& file) { return BuildAll({&root}, file).front(); }
 
+std::vector<GameObject*> BuildScene(const std::string& text, const std::string& file) {
+    Json j = ParseJson(text, file);
+    if (!j.is_object()) throw LoadError(file + ": expected a JSON object");
+    for (auto& [k, v] : j.items()) {
+        (void)v;
+        if (k != "objects") throw LoadError(file + ": unknown key \"" + k + "\"");
+    }
+    static const Json kNone = Json::array();
+    return BuildObjects(j.contains("objects") ? j["objects"] : kNone, file);
+}
+
 }  // namespace engine

@@ -28,6 +28,8 @@ class GameObject;
 
 std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file);
 GameObject* BuildPrefab(const Json& root, const std::string& file);
+// The roots of a scene file's text ({"objects": [...]}), built as above.
+std::vector<GameObject*> BuildScene(const std::string& text, const std::string& file);
 
 // Parses JSON text, turning syntax errors into LoadError naming the file.
 Json ParseJson(const std::string& text, const std::string& file);

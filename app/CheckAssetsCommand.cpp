@@ -1,0 +1,18 @@
+#include "app/CheckAssetsCommand.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/AssetCheck.h"
+#include "game/Components.h"
+
+int RunCheckAssetsCommand(std::ostream& out, std::ostream& err) {
+    using namespace engine;
+    RegisterGameTypes();
+    World world;
+    AssetCheckResult r = CheckAssets();
+    for (const std::string& p : r.problems) err << p << "\n";
+    out << "Checked " << r.files << " asset files in " << Application::AssetsDir().string() << ": "
+        << (r.ok() ? std::string("all load") : std::to_string(r.problems.size()) + " with problems") << "\n";
+    return r.ok() ? 0 : 1;
+}
