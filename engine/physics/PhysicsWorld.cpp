@@ -549,8 +549,6 @@ Collider* PhysicsWorld::SingleColliderOf(const btCollisionObject* o) {
     return rb->colliders_.size() == 1 ? rb->colliders_[0] : nullptr;
 }
 
-bool PhysicsWorld::Listened(const Collider* c) { return AnyListener(c); }
-
 void PhysicsWorld::CollectPairs(PairList& now) {
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -562,7 +560,7 @@ void PhysicsWorld::CollectPairs(PairList& now) {
         // Most manifolds join two single colliders: one look decides for all
         // their points whether anybody listens.
         if (Collider* s0 = SingleColliderOf(o0))
-            if (Collider* s1 = SingleColliderOf(o1); s1 && !Listened(s0) && !Listened(s1)) continue;
+            if (Collider* s1 = SingleColliderOf(o1); s1 && !AnyListener(s0) && !AnyListener(s1)) continue;
         size_t first = now.size();  // this manifold's pairs start here
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
@@ -571,7 +569,7 @@ void PhysicsWorld::CollectPairs(PairList& now) {
             if (!c0 || !c1 || c0 == c1) continue;
             // A pair nobody on either side hears is not tracked at all; should a
             // listener turn up while they touch, it hears an enter.
-            if (!Listened(c0) && !Listened(c1)) continue;
+            if (!AnyListener(c0) && !AnyListener(c1)) continue;
             bool trigger = c0->isTrigger || c1->isTrigger;
             float d = pt.getDistance();
             if (trigger ? d > 0.f : d > 0.01f) continue;
@@ -588,7 +586,7 @@ void PhysicsWorld::CollectPairs(PairList& now) {
                 st->a = a;
                 st->b = b;
                 st->trigger = trigger;
-                st->wanted = Listened(a) || Listened(b);
+                st->wanted = AnyListener(a) || AnyListener(b);
             }
             if (trigger || !st->wanted) continue;  // contacts only for reports someone hears
             // Bullet's normal on body 1 points towards body 0; stored from b towards a.
@@ -666,7 +664,7 @@ void PhysicsWorld::Reports() {
             if (e.phase == Phase::Enter) it->second.entered = true;
             contacts = &it->second.contacts;
         }
-        if (!Listened(a) && !Listened(b)) continue;  // nobody to tell: skip building the reports
+        if (!AnyListener(a) && !AnyListener(b)) continue;  // nobody to tell: skip building the reports
         if (e.trigger) DeliverTrigger(e.phase, a, b);
         else DeliverCollision(e.phase, a, b, *contacts);
     }

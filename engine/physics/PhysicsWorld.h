@@ -117,7 +117,6 @@ private:
     void CheckJoints();
     using PairList = std::vector<std::pair<PairKey, PairState>>;  // sorted by key
     void CollectPairs(PairList& now);
-    bool Listened(const Collider* c);
     void DeliverSide(Phase phase, bool trigger, Collider* self, Collider* other, const Collision* collision);
     Collision MakeCollision(Collider* self, Collider* other, bool selfIsA, const std::vector<Contact>& contacts,
                             const Vector3* relativeVelocity) const;
