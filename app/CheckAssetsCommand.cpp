@@ -1,7 +1,6 @@
 #include "app/CheckAssetsCommand.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/AssetCheck.h"
 #include "game/Components.h"

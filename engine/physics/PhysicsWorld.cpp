@@ -586,9 +586,8 @@ void PhysicsWorld::CollectPairs(PairList& now) {
                 st->a = a;
                 st->b = b;
                 st->trigger = trigger;
-                st->wanted = AnyListener(a) || AnyListener(b);
             }
-            if (trigger || !st->wanted) continue;  // contacts only for reports someone hears
+            if (trigger) continue;  // trigger reports carry no contacts
             // Bullet's normal on body 1 points towards body 0; stored from b towards a.
             Vector3 normal = bt::V(pt.m_normalWorldOnB);
             if (swap) normal = -normal;

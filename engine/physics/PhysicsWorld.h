@@ -103,7 +103,6 @@ private:
         Ref<Collider> a, b;
         bool trigger = false;
         bool entered = false;  // the enter report was delivered
-        bool wanted = false;   // someone on either side may hear its reports
         std::vector<Contact> contacts;
     };
     struct PendingExit {

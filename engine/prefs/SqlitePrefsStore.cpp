@@ -381,27 +381,28 @@ void SqlitePrefsStore::ReportWriteFailure(const std::string& what, const std::st
 
 void SqlitePrefsStore::Set(std::string_view key, PrefsValue value) {
     cache_.Set(key, std::move(value));
-    Persist(std::string(key), false);
+    Persist(std::string(key));
 }
 
 void SqlitePrefsStore::Delete(std::string_view key) {
     if (!cache_.Find(key)) return;
     cache_.Delete(key);
-    Persist(std::string(key), true);
+    Persist(std::string(key));
 }
 
-void SqlitePrefsStore::Persist(std::string key, bool deleted) {
+void SqlitePrefsStore::Persist(std::string key) {
     if (!writable_) return;
     if (!db_ || clearAll_) {
         dirty_.insert(std::move(key));
         return;
     }
     std::string reason;
-    if (WriteOne(key, deleted ? nullptr : cache_.Find(key), reason)) {
+    const PrefsValue* value = cache_.Find(key);  // none: the key was deleted
+    if (WriteOne(key, value, reason)) {
         dirty_.erase(key);
     } else {
         dirty_.insert(key);
-        ReportWriteFailure(deleted ? "the deletion of \"" + key + "\"" : "\"" + key + "\"", reason);
+        ReportWriteFailure(!value ? "the deletion of \"" + key + "\"" : "\"" + key + "\"", reason);
     }
 }
 

@@ -78,9 +78,9 @@ private:
     bool MoveAside(std::string& aside);
     void Close();
     bool WriteOne(const std::string& key, const PrefsValue* value, std::string& reason);
-    // Writes one key's cached value (or its deletion) now, or keeps it dirty
-    // for the next flush when the file cannot take it yet.
-    void Persist(std::string key, bool deleted);
+    // Writes one key's cached value (its deletion when the cache has none)
+    // now, or keeps it dirty for the next flush when the file cannot take it yet.
+    void Persist(std::string key);
     bool WritePending(std::string& reason);
     void ReportWriteFailure(const std::string& what, const std::string& reason);
 
