@@ -159,9 +159,13 @@ int Decode(const std::string& typeName, const std::string& text, std::ostream& o
 int Encode(const std::string& typeName, const std::string& text, std::ostream& out, std::ostream& err) {
     const nrbf::ClassSchema* type = TypeOrComplain(typeName, err);
     if (!type) return 1;
-    const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        err << "prefs: not valid JSON: " << text << "\n";
+    nlohmann::ordered_json json;
+    try {
+        json = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // The parser's text names the fault: a syntax error, or a number too
+        // large for a double (1e309).
+        err << "prefs: not valid JSON: " << text << " (" << e.what() << ")\n";
         return 1;
     }
     try {

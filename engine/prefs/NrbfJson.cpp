@@ -67,6 +67,12 @@ Json ValueJson(const Value& v, std::size_t depth) {
 
 template <typename I>
 Value IntegerFrom(const Json& j, const std::string& where) {
+    // A whole number past the 64-bit range reaches us as a float; it is out
+    // of range, not a fraction.
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::isfinite(d) && d == std::floor(d)) Bad(where, "is out of range");
+    }
     if (j.is_number_unsigned()) {
         const auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) Bad(where, "is out of range");
@@ -85,7 +91,13 @@ Value IntegerFrom(const Json& j, const std::string& where) {
 }
 
 double DoubleFrom(const Json& j, const std::string& where) {
-    if (j.is_number()) return j.get<double>();
+    if (j.is_number()) {
+        // The parser turns a number too large for a double (1e309) into an
+        // infinity; infinities are written as the string "Infinity" instead.
+        const double d = j.get<double>();
+        if (!std::isfinite(d)) Bad(where, "is out of range");
+        return d;
+    }
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
         if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
@@ -109,8 +121,15 @@ Value PrimitiveFrom(const Json& j, PrimitiveType type, const std::string& where)
         case PrimitiveType::Int64: return IntegerFrom<std::int64_t>(j, where);
         case PrimitiveType::UInt64: return IntegerFrom<std::uint64_t>(j, where);
         case PrimitiveType::Single: {
+            // A number that rounds to a finite single is that single: the
+            // largest single prints as 3.4028235e+38, a hair above its exact
+            // value. Only from halfway to the next power of two (2^128) up
+            // does it round to infinity.
+            constexpr double kSingleOverflow = 340282356779733661637539395458142568448.0;  // 2^128 - 2^103
             const double d = DoubleFrom(j, where);
-            if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) Bad(where, "is out of range");
+            if (std::isfinite(d) && std::fabs(d) >= kSingleOverflow) Bad(where, "is out of range");
+            constexpr float kMax = std::numeric_limits<float>::max();
+            if (std::isfinite(d) && std::fabs(d) > kMax) return d > 0 ? kMax : -kMax;  // rounds down to it
             return static_cast<float>(d);
         }
         case PrimitiveType::Double: return DoubleFrom(j, where);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Application.h"
@@ -87,6 +88,35 @@ TEST_F(PrefsCommandTest, EncodeAndDecodeAreInverse) {
     EXPECT_EQ(dec.code, 0) << dec.err;
     EXPECT_EQ(dec.out, "{\"ID\":3,\"progress\":0.4,\"isDefault\":false}\n");
     EXPECT_EQ(Command({"encode", "ItemState", R"({"value__": 1})"}).code, 0);
+}
+
+TEST_F(PrefsCommandTest, EveryDecodedRecordEncodesBackToTheSameBytes) {
+    using Quorvi::Trundle::UI::Screens::GiftData;
+    using F = std::numeric_limits<float>;
+    using I = std::numeric_limits<std::int32_t>;
+    const std::vector<std::pair<std::string, std::string>> records = {
+        {"GiftData", DataSerializer::Serialize(GiftData{I::max(), F::max(), true})},
+        {"GiftData", DataSerializer::Serialize(GiftData{I::min(), -F::max(), false})},
+        {"GiftData", DataSerializer::Serialize(GiftData{0, F::min(), false})},
+        {"GiftData", DataSerializer::Serialize(GiftData{-1, F::denorm_min(), false})},
+        {"GiftData", DataSerializer::Serialize(GiftData{1, -F::denorm_min(), false})},
+        {"GiftData", DataSerializer::Serialize(GiftData{2, -0.0f, true})},
+        {"GiftData", DataSerializer::Serialize(GiftData{3, F::infinity(), true})},
+        {"GiftData", DataSerializer::Serialize(GiftData{4, 0.1f, true})},
+        {"CoinsData", DataSerializer::Serialize(Quorvi::Trundle::Data::CoinsData{I::min()})},
+        {"CoinsData", DataSerializer::Serialize(Quorvi::Trundle::Data::CoinsData{I::max()})},
+        {"ItemState", DataSerializer::Serialize(UI::ShopTool::Main::Additional::ItemState::Selected)},
+    };
+    for (const auto& [type, base64] : records) {
+        const Outcome dec = Command({"decode", type, base64});
+        ASSERT_EQ(dec.code, 0) << dec.err;
+        const Outcome enc = Command({"encode", type, dec.out});
+        EXPECT_EQ(enc.code, 0) << dec.out << enc.err;
+        EXPECT_EQ(enc.out, base64 + "\n") << dec.out;
+    }
+    const Outcome big = Command({"encode", "GiftData", R"({"ID": 1, "progress": 1e39, "isDefault": false})"});
+    EXPECT_EQ(big.code, 1);
+    EXPECT_NE(big.err.find("GiftData.progress is out of range"), std::string::npos) << big.err;
 }
 
 TEST_F(PrefsCommandTest, BadInputPrintsAMessageAndExitsOne) {
