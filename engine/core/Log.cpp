@@ -1,8 +1,13 @@
 #include "engine/core/Log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+
+#include "engine/core/RichText.h"
 
 namespace engine {
 namespace {
@@ -16,8 +21,24 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int nextId = 1;
     bool stderrEnabled = true;
+    int stderrAnsi = -1;  // markup as ANSI on standard error: -1 until the first line decides
     std::unique_ptr<std::ofstream> file;
 };
+
+// A terminal shows colour and bold, unless NO_COLOR is set to anything;
+// a file or a pipe gets plain text.
+bool StderrWantsAnsi() {
+    const char* noColour = std::getenv("NO_COLOR");
+    return isatty(STDERR_FILENO) && !(noColour && *noColour);
+}
+
+const char* LevelAnsi(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "\x1b[33m";
+        case LogLevel::Error: return "\x1b[31m";
+        default: return "";
+    }
+}
 
 LogState& State() {
     static LogState state;
@@ -38,10 +59,20 @@ const char* LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     if (s.stderrEnabled) {
-        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+        if (s.stderrAnsi < 0) s.stderrAnsi = StderrWantsAnsi() ? 1 : 0;
+        std::string line;
+        if (s.stderrAnsi) {
+            const char* colour = LevelAnsi(level);
+            line = std::string(colour) + "[" + LogLevelName(level) + "]" + (*colour ? "\x1b[0m " : " ") +
+                   richtext::ToAnsi(text);
+        } else {
+            line = std::string("[") + LogLevelName(level) + "] " + richtext::Strip(text);
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
     if (s.file) {
-        *s.file << '[' << LogLevelName(level) << "] " << text << '\n';
+        *s.file << '[' << LogLevelName(level) << "] " << richtext::Strip(text) << '\n';
         s.file->flush();
     }
     // A sink may add or remove sinks; walk a copy so the list is never mutated mid-walk.

@@ -3,7 +3,10 @@
 //
 // Lines go to every installed sink: stderr by default, a file when the app is
 // given --log-file, and a capture buffer in tests. Game code writes the fixed
-// texts its behaviour promises; the log never rewrites them.
+// texts its behaviour promises; the log never rewrites them in memory. Their
+// rich-text markup (<color=…>, <b>, see RichText.h) shows as colour and bold
+// on a terminal (not with NO_COLOR set) and is left out of the file and of a
+// standard error that is not a terminal.
 #include <fmt/format.h>
 
 #include <functional>
@@ -47,7 +50,8 @@ public:
     static void SetStderrEnabled(bool enabled);
     static bool StderrEnabled();
 
-    // Appends lines to a file ("[level] text" per line). Empty path closes it.
+    // Appends lines to a file ("[level] text" per line, markup left out).
+    // Empty path closes it.
     // Returns false when the file cannot be opened.
     static bool SetFile(const std::string& path);
 };
