@@ -86,8 +86,10 @@ int RunGame(const AppOptions& o) {
     std::optional<script::Runner> runner;
     if (!timeline.actions.empty()) runner.emplace(world, std::move(timeline.actions));
     // A window unless headless; a screenshot is the last frame of the run
-    // (--frames N), or the first one when the run has no frame count.
-    DisplayOptions shown{o.headless, o.width, o.height, o.screenshot, o.frames.value_or(1), !o.frames};
+    // (--frames N); without a frame count, the frame in which a script's run
+    // ends, or else the first frame, which then ends the run.
+    DisplayOptions shown{o.headless, o.width, o.height, o.screenshot, o.frames.value_or(1), !o.frames && !runner};
+    shown.screenshotAtQuit = !o.frames && runner;
     std::string displayError;
     std::unique_ptr<Display> display = Display::Open(world, shown, &displayError);
     if (!display && !displayError.empty()) {
@@ -127,6 +129,7 @@ int RunGame(const AppOptions& o) {
         ++frame;
         if (dumper) dumper->AfterFrame(world);
     }
+    if (display && shown.screenshotAtQuit) display->CaptureNow();  // a quit between frames (a signal)
     const bool dumped = !dumper || dumper->AtExit(world);
     const bool shot = o.screenshot.empty() || (display && display->ScreenshotTaken() && !display->Failed());
     if (!o.screenshot.empty() && display && !display->ScreenshotTaken())

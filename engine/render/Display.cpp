@@ -63,7 +63,8 @@ bool Display::PacesFrames() const { return window_ && window_->VsyncOn(); }
 
 void Display::RenderFrame() {
     ++frame_;
-    bool shotDue = !options_.screenshot.empty() && !taken_ && frame_ >= options_.screenshotFrame;
+    const bool due = options_.screenshotAtQuit ? Application::QuitRequested() : frame_ >= options_.screenshotFrame;
+    const bool shotDue = !options_.screenshot.empty() && !taken_ && due;
     if (window_) {
         renderer_->Render(*world_, 0, window_->DrawableWidth(), window_->DrawableHeight());
     } else if (shotDue) {
@@ -73,19 +74,32 @@ void Display::RenderFrame() {
         world_->Service<UiOverlay>().screenSize = {float(options_.width), float(options_.height)};
     }
     if (shotDue) {
-        taken_ = true;
-        Image img = renderer_->ReadPixels();
-        std::string why;
-        if (WritePng(options_.screenshot, img, &why)) {
-            Log::InfoF("Screenshot of frame {} written to {} ({}x{}, {} draw calls)", frame_, options_.screenshot,
-                       img.width, img.height, renderer_->Stats().drawCalls);
-        } else {
-            failed_ = true;
-            Log::ErrorF("Cannot write the screenshot {}: {}", options_.screenshot, why);
-        }
+        WriteScreenshot();
         if (options_.quitAfterScreenshot) Application::Quit();
     }
     if (window_) window_->Present();
+}
+
+void Display::CaptureNow() {
+    if (options_.screenshot.empty() || taken_) return;
+    if (window_)
+        renderer_->Render(*world_, 0, window_->DrawableWidth(), window_->DrawableHeight());
+    else
+        renderer_->RenderOffscreen(*world_, options_.width, options_.height);
+    WriteScreenshot();
+}
+
+void Display::WriteScreenshot() {
+    taken_ = true;
+    Image img = renderer_->ReadPixels();
+    std::string why;
+    if (WritePng(options_.screenshot, img, &why)) {
+        Log::InfoF("Screenshot of frame {} written to {} ({}x{}, {} draw calls)", frame_, options_.screenshot, img.width,
+                   img.height, renderer_->Stats().drawCalls);
+    } else {
+        failed_ = true;
+        Log::ErrorF("Cannot write the screenshot {}: {}", options_.screenshot, why);
+    }
 }
 
 }  // namespace engine

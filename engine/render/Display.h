@@ -8,7 +8,9 @@
 //   headless        no Display at all; nothing is drawn
 //
 // A screenshot is the frame numbered `screenshotFrame` (1 = the first frame
-// of the run), written as PNG at the end of that frame's render stage.
+// of the run), written as PNG at the end of that frame's render stage; with
+// `screenshotAtQuit`, the frame in which the game is asked to quit instead
+// (CaptureNow() takes it after the loop when the request came between frames).
 #include <memory>
 #include <string>
 
@@ -25,6 +27,7 @@ struct DisplayOptions {
     std::string screenshot;       // PNG path, "" = none
     long long screenshotFrame = 1;
     bool quitAfterScreenshot = false;
+    bool screenshotAtQuit = false;  // capture the quitting frame, not screenshotFrame
     bool vsync = true;
     std::string title = "Trundle";
 };
@@ -46,11 +49,15 @@ public:
     // The screenshot was due and could not be written (the reason is logged).
     bool Failed() const { return failed_; }
     bool ScreenshotTaken() const { return taken_; }
+    // Draws the world as it stands and writes the screenshot, unless one
+    // was taken already.
+    void CaptureNow();
     Renderer& renderer() { return *renderer_; }
 
 private:
     Display() = default;
     void RenderFrame();
+    void WriteScreenshot();
 
     World* world_ = nullptr;
     DisplayOptions options_;

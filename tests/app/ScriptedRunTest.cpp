@@ -145,3 +145,23 @@ TEST(ScriptedRun, AScreenshotScriptAndDumpShareOneRun) {
     EXPECT_EQ(doc["input"]["steer"], nlohmann::json::parse("[1, 0]"));
     EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
 }
+
+TEST(ScriptedRun, WithoutAFrameCountTheScreenshotIsTheFrameInWhichTheScriptQuits) {
+    std::string why;
+    if (!engine::OffscreenGlAvailable(&why)) GTEST_SKIP() << why;
+    ScratchDir dir("shot-at-quit");
+    auto r = RunTrundle(kRun + "--size 160x90 --script 'f3 steer 1 0; 0.6 quit' --dump-state run.json "
+                               "--screenshot shot.png",
+                        dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto doc = nlohmann::json::parse(ReadFile(dir / "run.json"));
+    const int last = doc["frame"];
+    EXPECT_GT(last, 20);  // the script ran to its end, not cut at frame 1
+    EXPECT_THAT(r.err, HasSubstr("Screenshot of frame " + std::to_string(last) + " written to shot.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+
+    // --frames still decides when it is given.
+    auto counted = RunTrundle(kRun + "--size 160x90 --frames 5 --script '0.6 quit' --screenshot shot5.png", dir);
+    ASSERT_EQ(counted.code, 0) << counted.err;
+    EXPECT_THAT(counted.err, HasSubstr("Screenshot of frame 5 written"));
+}
