@@ -70,6 +70,9 @@ void GameManager::Start() {
 
 void GameManager::StartLevel() {
     levelStartTime = engine::Time::time;
+    if (const LevelManager* lm = LevelManager::I(); lm && !lm->InCatalogue())
+        engine::Log::Warning("GameManager: scene \"" + lm->GetCurrentLevel().name +
+                             "\" is not in the level catalogue; it is reported as level 0");
     auto& passed = DataDistributor::PassedLevelsCount();
     passed.SetValue(passed.Value() + 1);
     Events::LevelStart::LevelStartEventData d;

@@ -19,6 +19,18 @@ bool CatalogueMissing(const LevelManager& m) {
     engine::Log::Error("LevelManager on \"" + m.gameObject()->name() + "\" has no level catalogue; nothing is loaded");
     return true;
 }
+
+// The first catalogue entry that matches, tutorials first as the
+// catalogue's own lookups go, and the list it is in.
+template <typename Match>
+std::pair<const LevelData*, LevelManager::List> FindEntry(const LevelSequenceData& c, Match match) {
+    for (const LevelData& e : c.tutorialLevels)
+        if (match(e)) return {&e, LevelManager::List::Tutorial};
+    for (const LevelData& e : c.levels)
+        if (match(e)) return {&e, LevelManager::List::Main};
+    return {nullptr, LevelManager::List::None};
+}
+
 }  // namespace
 
 bool LevelManager::CanLoad(const LevelData& level) const {
@@ -42,7 +54,7 @@ void LevelManager::LoadCurrent(bool throughMM) {
         return;
     }
     if (!CanLoad(level)) return;
-    current = level;
+    SetCurrent(level);
     LoadLevel(current);
 }
 
@@ -55,6 +67,44 @@ void LevelManager::Step(int modifier, bool throughMM) {
         return;
     }
     LoadCurrent(throughMM);
+}
+
+void LevelManager::InitSingleton() {
+    SingletonPlugIn::InitSingleton();
+    if (I() != this || following) return;
+    engine::SceneManager::sceneLoaded.Add(this, &LevelManager::OnSceneLoaded);
+    following = true;
+}
+
+void LevelManager::OnDestroy() {
+    if (following) engine::SceneManager::sceneLoaded.Remove(this, &LevelManager::OnSceneLoaded);
+    following = false;
+    SingletonPlugIn::OnDestroy();
+}
+
+void LevelManager::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
+    // Only the scene that is played counts, not one added beside it.
+    if (scene && scene == engine::SceneManager::GetActiveScene()) Follow(scene->name());
+}
+
+void LevelManager::Follow(const std::string& sceneName) {
+    if (sceneName == current.name) return;
+    if (levels && levels->HasMainMenu() && sceneName == levels->mainMenu.name) return;
+    const LevelData* entry =
+        levels ? FindEntry(*levels, [&](const LevelData& e) { return e.name == sceneName; }).first : nullptr;
+    SetCurrent(entry ? *entry : LevelData{0, sceneName});
+}
+
+void LevelManager::SetCurrent(const LevelData& level) {
+    current = level;
+    currentList = levels ? FindEntry(*levels, [&](const LevelData& e) { return e == level; }).second : List::None;
+}
+
+void LevelManager::ExposeState(engine::Json& out) const {
+    static constexpr const char* kLists[] = {"none", "tutorial", "main"};
+    out["current"] = {{"number", current.number},
+                      {"name", current.name},
+                      {"list", kLists[static_cast<int>(currentList)]}};
 }
 
 void LevelManager::LoadNext(bool throughMM) { Step(+1, throughMM); }

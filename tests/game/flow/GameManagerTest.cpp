@@ -22,6 +22,34 @@ TEST_F(GameManagerTest, StartingALevelCountsItAndReportsItsStart) {
               R"("level_loop":3,"level_random":"false","level_type":"level"})");
 }
 
+TEST_F(GameManagerTest, ALevelSceneLoadedDirectlyIsReportedUnderItsCatalogueEntryOrItsSceneName) {
+    // As when the game is started on a level scene with --scene: the level
+    // manager wakes in that scene and nothing of the catalogue loaded it.
+    AddFile("data/Levels.json", R"({"type": "LevelSequenceData", "fields": {
+        "levels": [{"number": 7, "name": "Canyon_L1"}]}})");
+    engine::DontDestroyOnLoad(MakeAnalytics(true, false)->gameObject());
+    for (const char* scene : {"Canyon_L1", "Sandbox"}) {
+        AddFile(std::string("scenes/") + scene + ".json", R"({"objects": [
+            {"id": 1, "name": "LevelManager", "components": [{"type": "LevelManager",
+                "fields": {"levels": {"asset": "data/Levels.json"}}}]},
+            {"id": 2, "name": "GameManager", "components": [{"type": "Quorvi.SDK.Systems.GameManager"}]}]})");
+        ASSERT_TRUE(engine::SceneManager::LoadScene(scene)) << ::testing::PrintToString(log.Lines(engine::LogLevel::Error));
+        Step();
+        auto* gm = engine::FindObjectOfType<Quorvi::SDK::Systems::GameManager>();
+        ASSERT_NE(gm, nullptr);
+        gm->StartLevel();
+    }
+    auto starts = SinkEvents("level_start");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0]["parameters"]["level_number"], 7);
+    EXPECT_EQ(starts[0]["parameters"]["level_name"], "canyon_l1");
+    EXPECT_EQ(starts[1]["parameters"]["level_number"], 0);
+    EXPECT_EQ(starts[1]["parameters"]["level_name"], "sandbox");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "GameManager: scene \"Sandbox\" is not in the level catalogue; it is reported as level 0"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "\"Canyon_L1\" is not in the level catalogue"));
+}
+
 TEST_F(GameManagerTest, ABotFinishingFirstThenThePlayerGivesOneLoss) {
     BuildLevel();
     int wins = 0, losses = 0;

@@ -138,6 +138,38 @@ TEST_F(LevelCatalogueTest, ThroughTheMainMenuTheCounterAdvancesButTheLevelStays)
     EXPECT_EQ(lm->GetCurrentLevel().name, "T1");
 }
 
+TEST_F(LevelCatalogueTest, AListedSceneLoadedDirectlyBecomesTheCurrentLevel) {
+    LevelManager* lm = MakeLevelManager();
+    struct Case {
+        const char* scene;
+        LevelData level;  // the current level after loading `scene` directly
+        const char* list;
+    };
+    const std::vector<Case> cases = {
+        {"L2", {4, "L2"}, "main"},
+        {"T2", {2, "T2"}, "tutorial"},
+        {"Menu", {2, "T2"}, "tutorial"},  // the main menu keeps the level it was opened from
+        {"Sandbox", {0, "Sandbox"}, "none"},
+    };
+    AddFile("scenes/Sandbox.json", R"({"objects": []})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(engine::SceneManager::LoadScene(c.scene));
+        Step();
+        EXPECT_EQ(lm->GetCurrentLevel(), c.level);
+        EXPECT_EQ(lm->InCatalogue(), std::string(c.list) != "none");
+        engine::Json state;
+        lm->ExposeState(state);
+        EXPECT_EQ(state["current"]["list"], c.list);
+    }
+    // The catalogue's own loads still decide: the next level after the
+    // unlisted scene is the first main level, as for a stale stored name.
+    lm->LoadNext(false);
+    Step();
+    EXPECT_EQ(lm->GetCurrentLevel(), (LevelData{3, "L1"}));
+    EXPECT_EQ(ActiveScene(), "L1");
+}
+
 TEST_F(LevelCatalogueTest, AMissingSceneFileIsNamedAndTheGameStaysWhereItIs) {
     AddFile("data/Broken.json", R"({"type": "LevelSequenceData", "fields": {
         "levels": [{"number": 1, "name": "L1"}, {"number": 9, "name": "Nowhere"}]}})");
