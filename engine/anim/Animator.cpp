@@ -290,6 +290,22 @@ void Animator::ExposeState(Json& out) const {
     out["state"] = CurrentStateName();
     if (next_ >= 0) out["next"] = NextStateName();
     out["time"] = time_;
+    out["normalizedTime"] = NormalizedTime();
+    // The values the animator holds, which a designer cannot read off the
+    // controller file: numbers for floats and whole numbers, flags for bools
+    // and triggers (true = set and not yet consumed).
+    Json& params = out["parameters"] = Json::object();
+    if (!compiledFor_ || compiledFor_ != controller.Get()) return;
+    for (size_t i = 0; i < values_.size() && i < compiledFor_->parameters.size(); ++i) {
+        const AnimatorParameter& p = compiledFor_->parameters[i];
+        Json& v = params[p.name];
+        switch (p.type) {
+            case AnimatorParameterType::Float: v = values_[i].f; break;
+            case AnimatorParameterType::Int: v = values_[i].i; break;
+            case AnimatorParameterType::Bool:
+            case AnimatorParameterType::Trigger: v = values_[i].b; break;
+        }
+    }
 }
 
 }  // namespace engine

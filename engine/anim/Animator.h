@@ -100,6 +100,8 @@ public:
     void SetIKPosition(IKGoal goal, const Vector3& world);
     void SetIKWeight(IKGoal goal, float w) { IK(goal).weight = math::Clamp01(w); }
 
+    // State dumps: "state", "next" (during a cross-fade), "time",
+    // "normalizedTime" and "parameters" (each by name, in the controller's order).
     void ExposeState(Json& out) const override;
 
 private:

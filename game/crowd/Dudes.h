@@ -2,18 +2,11 @@
 // The dude-side components the car model talks to. They carry what the car
 // needs of them today (colour, run speed, the joining point's colour); the
 // joining and leaving behaviour grows here with the crowd.
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "game/crowd/Enums.h"
 
 class CarModifiers;
-
-// Names an animator's parameters; the figure's animator implements it.
-class IAnimatorParameters {
-public:
-    virtual ~IAnimatorParameters() = default;
-    virtual void SetTrigger(const std::string& name) = 0;
-    virtual void SetFloat(const std::string& name, float value) = 0;
-};
 
 // Puts a colour preset on a dude's renderers.
 class ColorPusherChanger : public engine::Behaviour {
@@ -26,11 +19,12 @@ public:
 // One dude.
 class JointHolder : public engine::Behaviour {
 public:
-    engine::Ref<engine::Behaviour> animator;  // the figure's animator (an IAnimatorParameters)
+    engine::Ref<engine::Animator> animator;  // the figure's animator; its controller has a "RunSpeed" float
 
-    // The run animation follows the car's top speed: "RunSpeed" = speed / 30.
+    // The run animation follows the car's top speed: "RunSpeed" = speed / 30,
+    // so a car at 30 km/h plays the run clip at its designed pace.
     void ChangeAnimationSpeed(float speed) {
-        if (auto* params = dynamic_cast<IAnimatorParameters*>(animator.Get())) params->SetFloat("RunSpeed", speed / 30.f);
+        if (engine::Animator* a = animator.Get()) a->SetFloat("RunSpeed", speed / 30.f);
     }
     static void Reflect(engine::Fields& f) {
         Behaviour::Reflect(f);

@@ -4,15 +4,14 @@
 #include "game/crowd/CharacterData.h"
 
 void AnimatorView::Toggle(bool state) {
-    engine::Behaviour* a = animator.Get();
+    engine::Animator* a = animator.Get();
     if (!a) return;
     a->SetEnabled(state);
-    if (state)
-        if (auto* params = dynamic_cast<IAnimatorParameters*>(a)) params->SetTrigger(trigger);
+    if (state) a->SetTrigger(trigger);
 }
 
 void AnimatorView::UpdateAnimationSpeed(float speed) {
-    if (auto* params = dynamic_cast<IAnimatorParameters*>(animator.Get())) params->SetFloat("RunSpeed", speed / 30.f);
+    if (engine::Animator* a = animator.Get()) a->SetFloat("RunSpeed", speed / 30.f);
 }
 
 void AnimatorView::ChangeColor(Quorvi::Trundle::Enums::MaterialColorType color) {

@@ -1,7 +1,9 @@
 #pragma once
 // Views: what a character looks like, switched on and off and coloured.
+#include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "game/crowd/CharacterData.h"
 #include "game/crowd/Dudes.h"
@@ -29,8 +31,8 @@ public:
 // An animated figure drawn as part of a car (a side dude) or a car's pushers.
 class AnimatorView : public engine::Behaviour, public Quorvi::GameplayFramework::Core::IGameView {
 public:
-    engine::Ref<engine::Behaviour> animator;  // an IAnimatorParameters
-    std::string trigger;                      // animator trigger set when switched on
+    engine::Ref<engine::Animator> animator;  // the figure's animator; its controller has a "RunSpeed" float
+    std::string trigger;                     // animator trigger set when switched on ("Run")
     engine::Ref<ColorPusherChanger> colorChanger;
 
     // The animator runs exactly while on; switching on sets `trigger`.

@@ -80,6 +80,42 @@ TEST_F(RunIdleTest, ACrossFadeBlendsThePosesOverItsDuration) {
     EXPECT_NEAR(PitchOf(arm.upper), -90, 0.5f);
 }
 
+TEST_F(RunIdleTest, ItsExposedStateShowsThePlayingStateAndEveryParameterByType) {
+    WithFade(animator->controller.Get(), 0.2f);
+    Step();
+    animator->SetTrigger("Run");
+    Step(2);  // the fade has begun
+    Json mid;
+    animator->ExposeState(mid);
+    EXPECT_EQ(mid["state"], "Idle");
+    EXPECT_EQ(mid["next"], "Run");
+    EXPECT_EQ(mid["parameters"], Json::parse(R"({"Run": false, "RunSpeed": 1})")) << "the fade consumed the trigger";
+    Step(10);
+    Json before;
+    animator->ExposeState(before);
+    animator->SetFloat("RunSpeed", 2);
+    animator->SetTrigger("Run");
+    Step(5);  // 0.1 s at twice the pace: a fifth of the one-second clip
+    Json after;
+    animator->ExposeState(after);
+    EXPECT_EQ(after["state"], "Run");
+    EXPECT_FALSE(after.contains("next"));
+    EXPECT_NEAR(after["normalizedTime"].get<float>() - before["normalizedTime"].get<float>(), 0.2f, 1e-4f);
+    EXPECT_EQ(after["parameters"], Json::parse(R"({"Run": true, "RunSpeed": 2})")) << "a trigger no transition takes stays set";
+
+    // Whole numbers and flags show as such, in the controller's order.
+    Arm other = MakeArm();
+    auto* a = other.figure->gameObject()->AddComponent<Animator>();
+    a->controller = Controller("anim/Kinds.json", R"({
+        "parameters": [{"name": "Lane", "type": "Int", "defaultInt": 3}, {"name": "Happy", "type": "Bool", "defaultBool": true},
+                       {"name": "Go", "type": "Trigger", "defaultBool": true}, {"name": "Pace", "type": "Float", "defaultFloat": 0.25}],
+        "states": [{"name": "Idle", "clip": {"asset": "anim/Idle.json"}}]})");
+    Step();
+    Json kinds;
+    a->ExposeState(kinds);
+    EXPECT_EQ(kinds["parameters"].dump(), R"({"Lane":3,"Happy":true,"Go":false,"Pace":0.25})");
+}
+
 TEST_F(AnimTest, PlaybackRunsAtStateSpeedTimesItsParameterTimesTheAnimatorSpeed) {
     TurnClip("anim/Swing.json", "Upper", 0, -90, 1, false);
     struct Case {

@@ -1,6 +1,8 @@
 // Characters, controllers, adapters and views of a car; the car prefab
 // driven headless end to end.
+#include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Physics.h"
 #include "game/crowd/Characters.h"
 #include "engine/ui/Joystick.h"
@@ -27,14 +29,6 @@ public:
     float h = 0, v = 0;
     float GetHorizontalAxis() override { return h; }
     float GetVerticalAxis() override { return v; }
-};
-
-class FakeAnimator : public Behaviour, public IAnimatorParameters {
-public:
-    std::vector<std::string> triggers;
-    std::map<std::string, float> floats;
-    void SetTrigger(const std::string& n) override { triggers.push_back(n); }
-    void SetFloat(const std::string& n, float v) override { floats[n] = v; }
 };
 
 using CarCharacterTest = testing_support::EngineTest;
@@ -108,8 +102,9 @@ TEST_F(CarCharacterTest, TheViewSwitchesTheCarAndItsAnimationsAndColoursThem) {
     auto* connector = go->AddComponent<MobsConnector>();
     view->modifiers = m;
     view->mobsConnector = connector;
-    GameObject* side = Make("SideDude", go);
-    auto* anim = side->AddComponent<FakeAnimator>();
+    MakeWith<NavMeshSurface>("Road")->size = {10, 0.2f, 10};  // the dude's agent stands on it
+    GameObject* side = Instantiate(Assets::LoadPrefab("prefabs/Dude.json"));
+    auto* anim = side->GetComponent<Animator>();
     auto* av = side->AddComponent<AnimatorView>();
     av->animator = anim;
     av->trigger = "Run";
@@ -118,16 +113,29 @@ TEST_F(CarCharacterTest, TheViewSwitchesTheCarAndItsAnimationsAndColoursThem) {
     view->Toggle(true);
     EXPECT_TRUE(m->IsMoving());
     EXPECT_TRUE(anim->enabled());
-    EXPECT_EQ(anim->triggers, std::vector<std::string>{"Run"});
+    EXPECT_TRUE(anim->GetBool("Run")) << "switching on sets the trigger";
+    Step(10);
+    EXPECT_EQ(anim->CurrentStateName(), "Run");
     view->Toggle(false);
     EXPECT_FALSE(m->IsMoving());
     EXPECT_FALSE(anim->enabled());
-    EXPECT_EQ(anim->triggers.size(), 1u);
+    EXPECT_FALSE(anim->GetBool("Run")) << "switching off sets no trigger";
     view->ChangeColor(MaterialColorType::Violet);
     EXPECT_EQ(av->colorChanger->currentColor, MaterialColorType::Violet);
     EXPECT_EQ(connector->CarColor(), MaterialColorType::Violet);
-    av->UpdateAnimationSpeed(30);
-    EXPECT_FLOAT_EQ(anim->floats["RunSpeed"], 1.f);
+    struct Case {
+        float speed, runSpeed;
+    } cases[] = {{30, 1}, {45, 1.5f}, {0, 0}};
+    for (auto c : cases) {
+        av->UpdateAnimationSpeed(c.speed);  // also while switched off
+        EXPECT_FLOAT_EQ(anim->GetFloat("RunSpeed"), c.runSpeed) << c.speed;
+    }
+    // A dude's own animator follows the car the same way.
+    auto* holder = side->AddComponent<JointHolder>();
+    holder->ChangeAnimationSpeed(60);  // no animator: nothing
+    holder->animator = anim;
+    holder->ChangeAnimationSpeed(60);
+    EXPECT_FLOAT_EQ(anim->GetFloat("RunSpeed"), 2.f);
 }
 
 TEST_F(CarCharacterTest, TheAdapterHandsSettingsAndSteeringToTheCarController) {
