@@ -11,8 +11,9 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kObjectKeys[] = {"id",       "name",  "tag",        "layer",    "active", "position",
-                                            "rotation", "scale", "components", "children", "prefab", "overrides"};
+constexpr std::string_view kObjectKeys[] = {"id",       "name",      "tag",           "layer",      "active",
+                                            "position", "rotation",  "scale",         "components", "children",
+                                            "prefab",   "overrides", "addComponents", "addChildren"};
 
 bool IsObjectKey(std::string_view k) {
     for (auto key : kObjectKeys)
@@ -152,6 +153,149 @@ int ReadId(const Json& id, FileContext& ctx) {
     return static_cast<int>(v);
 }
 
+// Adds the components of a "components" list to `go`.
+void BuildComponents(GameObject* go, const Json& comps, FileContext& ctx) {
+    World* w = World::Current();
+    ctx.field = "components";
+    if (!comps.is_array()) ctx.Fail("\"components\" must be a list");
+    ctx.field.clear();
+    for (auto& cj : comps) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            ctx.Fail("each component needs a \"type\" name");
+        std::string type = cj["type"].get<std::string>();
+        ctx.component = type;
+        const TypeInfo* info = TypeRegistry::Find(type);
+        if (!info) ctx.Fail("unknown component type");
+        if (!info->createComponent) ctx.Fail("not a component type");
+        Component* c = w->AddComponent(go, *info);
+        for (auto& [k, v] : cj.items()) {
+            if (k == "type") continue;
+            if (k == "id") {
+                c->SetFileId(ReadId(v, ctx));
+                ctx.Register({c->FileId(), kPlain}, c);
+            } else if (k == "enabled") {
+                ctx.field = "enabled";
+                bool e = true;
+                Codec<bool>::Read(v, e, ctx);
+                auto* b = dynamic_cast<Behaviour*>(c);
+                if (!b) ctx.Fail("only behaviours can be enabled or disabled");
+                w->SetEnabled(b, e);
+                ctx.field.clear();
+            } else if (k == "fields") {
+                ReadComponentFields(c, v, ctx);
+            } else {
+                ctx.field = k;
+                ctx.Fail("unknown key");
+            }
+        }
+        ctx.component.clear();
+    }
+}
+
+GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx);
+
+// Ids inside one prefab instance: the prefab file's own ids of its copied objects and components.
+using InnerIds = std::unordered_map<int, Object*>;
+
+void ApplyOverrides(const Json& ov, const InnerIds& inner, FileContext& ctx) {
+    World* w = World::Current();
+    if (!ov.is_array()) ctx.Fail("\"overrides\" must be a list");
+    for (auto& o : ov) {
+        ctx.field = "overrides";
+        if (!o.is_object() || !o.contains("target") || !o["target"].is_number_integer())
+            ctx.Fail("each override needs a \"target\" id inside the prefab");
+        int target = o["target"].get<int>();
+        auto it = inner.find(target);
+        if (it == inner.end()) ctx.Fail("the prefab has no id " + std::to_string(target));
+        ctx.field.clear();
+        if (auto* c = dynamic_cast<Component*>(it->second)) {
+            for (auto& [k, v] : o.items()) {
+                if (k == "target") continue;
+                if (k == "enabled") {
+                    auto* b = dynamic_cast<Behaviour*>(c);
+                    bool e = true;
+                    ctx.field = "enabled";
+                    Codec<bool>::Read(v, e, ctx);
+                    if (!b) ctx.Fail("only behaviours can be enabled or disabled");
+                    w->SetEnabled(b, e);
+                    ctx.field.clear();
+                } else if (k == "fields") {
+                    ctx.component = c->Type().name;
+                    ReadComponentFields(c, v, ctx);
+                    ctx.component.clear();
+                } else {
+                    ctx.field = k;
+                    ctx.Fail("unknown override key");
+                }
+            }
+        } else {
+            auto* g = static_cast<GameObject*>(it->second);
+            for (auto& [k, v] : o.items()) {
+                if (k == "target") continue;
+                if (k != "name" && k != "tag" && k != "layer" && k != "active" && k != "position" && k != "rotation" &&
+                    k != "scale") {
+                    ctx.field = k;
+                    ctx.Fail("unknown override key");
+                }
+            }
+            ReadObjectProps(g, o, ctx);
+        }
+    }
+}
+
+// Looks up the object an "addComponents" or "addChildren" entry adds to.
+GameObject* AdditionTarget(const Json& entry, const char* list, const char* parts, const InnerIds& inner,
+                           FileContext& ctx) {
+    ctx.field = list;
+    if (!entry.is_object())
+        ctx.Fail(std::string("each entry needs a \"target\" id inside the prefab and \"") + parts + "\"");
+    for (auto& [k, v] : entry.items()) {
+        (void)v;
+        if (k != "target" && k != parts) {
+            ctx.field = k;
+            ctx.Fail("unknown key");
+        }
+    }
+    if (!entry.contains("target") || !entry["target"].is_number_integer())
+        ctx.Fail("each entry needs a \"target\" object id inside the prefab");
+    const long long target = entry["target"].get<long long>();
+    const std::string name = std::to_string(target);
+    const bool inRange = target > 0 && target <= std::numeric_limits<int>::max();
+    auto it = inRange ? inner.find(static_cast<int>(target)) : inner.end();
+    if (it == inner.end()) ctx.Fail("the prefab has no object id " + name);
+    auto* g = dynamic_cast<GameObject*>(it->second);
+    if (!g) ctx.Fail("id " + name + " in the prefab is a component; components and children are added to objects");
+    if (!entry.contains(parts)) ctx.Fail(std::string("the entry for id ") + name + " lists no \"" + parts + "\"");
+    ctx.field.clear();
+    return g;
+}
+
+// "addComponents" and "addChildren": parts this file adds to objects inside
+// the prefab. They are this file's own objects and components, with ids in
+// this file's id space, read exactly as in an object's own lists.
+void AddToInstance(const Json& obj, const InnerIds& inner, FileContext& ctx) {
+    for (const char* list : {"addComponents", "addChildren"}) {
+        if (!obj.contains(list)) continue;
+        const Json& entries = obj[list];
+        ctx.field = list;
+        if (!entries.is_array()) ctx.Fail(std::string("\"") + list + "\" must be a list");
+        ctx.field.clear();
+        const bool components = std::string_view(list) == "addComponents";
+        for (auto& entry : entries) {
+            GameObject* g = AdditionTarget(entry, list, components ? "components" : "children", inner, ctx);
+            if (components) {
+                BuildComponents(g, entry["components"], ctx);
+                continue;
+            }
+            const Json& kids = entry["children"];
+            ctx.field = "children";
+            if (!kids.is_array()) ctx.Fail("\"children\" must be a list");
+            ctx.field.clear();
+            for (auto& k : kids) BuildObject(k, g->transform(), ctx);
+        }
+    }
+}
+
 GameObject* BuildPrefabInstance(const Json& obj, FileContext& ctx) {
     World* w = World::Current();
     ctx.field = "prefab";
@@ -166,7 +310,7 @@ GameObject* BuildPrefabInstance(const Json& obj, FileContext& ctx) {
     ctx.built.push_back(go);
     const bool hasId = obj.contains("id");
     const int instanceId = hasId ? ReadId(obj["id"], ctx) : 0;
-    std::unordered_map<int, Object*> inner;
+    InnerIds inner;
     for (auto& [from, to] : cc.map) {
         int fid = 0;
         if (auto* g = dynamic_cast<const GameObject*>(from))
@@ -176,55 +320,20 @@ GameObject* BuildPrefabInstance(const Json& obj, FileContext& ctx) {
         if (fid == 0) continue;
         inner[fid] = to;
         if (hasId) ctx.Register({instanceId, fid}, to);
+        // The copies' ids are the prefab's, not this file's: cleared so that an
+        // instance of this file (when it is a prefab) sees only this file's ids.
+        if (auto* g = dynamic_cast<GameObject*>(to))
+            g->SetFileId(0);
+        else
+            static_cast<Component*>(to)->SetFileId(0);
     }
+    // In this file's id space the copy's root is the instance.
+    go->SetFileId(instanceId);
     if (hasId) ctx.Register({instanceId, kPlain}, go);
     ReadObjectProps(go, obj, ctx);
 
-    if (obj.contains("overrides")) {
-        const Json& ov = obj["overrides"];
-        if (!ov.is_array()) ctx.Fail("\"overrides\" must be a list");
-        for (auto& o : ov) {
-            ctx.field = "overrides";
-            if (!o.is_object() || !o.contains("target") || !o["target"].is_number_integer())
-                ctx.Fail("each override needs a \"target\" id inside the prefab");
-            int target = o["target"].get<int>();
-            auto it = inner.find(target);
-            if (it == inner.end()) ctx.Fail("the prefab has no id " + std::to_string(target));
-            ctx.field.clear();
-            if (auto* c = dynamic_cast<Component*>(it->second)) {
-                for (auto& [k, v] : o.items()) {
-                    if (k == "target") continue;
-                    if (k == "enabled") {
-                        auto* b = dynamic_cast<Behaviour*>(c);
-                        bool e = true;
-                        ctx.field = "enabled";
-                        Codec<bool>::Read(v, e, ctx);
-                        if (!b) ctx.Fail("only behaviours can be enabled or disabled");
-                        w->SetEnabled(b, e);
-                        ctx.field.clear();
-                    } else if (k == "fields") {
-                        ctx.component = c->Type().name;
-                        ReadComponentFields(c, v, ctx);
-                        ctx.component.clear();
-                    } else {
-                        ctx.field = k;
-                        ctx.Fail("unknown override key");
-                    }
-                }
-            } else {
-                auto* g = static_cast<GameObject*>(it->second);
-                for (auto& [k, v] : o.items()) {
-                    if (k == "target") continue;
-                    if (k != "name" && k != "tag" && k != "layer" && k != "active" && k != "position" && k != "rotation" &&
-                        k != "scale") {
-                        ctx.field = k;
-                        ctx.Fail("unknown override key");
-                    }
-                }
-                ReadObjectProps(g, o, ctx);
-            }
-        }
-    }
+    if (obj.contains("overrides")) ApplyOverrides(obj["overrides"], inner, ctx);
+    AddToInstance(obj, inner, ctx);
     return go;
 }
 
@@ -242,10 +351,20 @@ GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
     }
     GameObject* go;
     if (obj.contains("prefab")) {
+        for (const char* own : {"components", "children"})
+            if (obj.contains(own)) {
+                ctx.field = own;
+                ctx.Fail("a prefab instance adds components and children to the prefab's objects with "
+                         "\"addComponents\" and \"addChildren\"");
+            }
         go = BuildPrefabInstance(obj, ctx);
-        if (obj.contains("components") || obj.contains("children"))
-            ctx.Fail("a prefab instance lists only overrides; add components and children in the prefab");
     } else {
+        for (const char* added : {"addComponents", "addChildren"})
+            if (obj.contains(added)) {
+                ctx.field = added;
+                ctx.Fail("only a prefab instance adds to its prefab; list this object's own parts in "
+                         "\"components\" and \"children\"");
+            }
         go = w->CreateDetached("GameObject");
         if (!parent) ctx.built.push_back(go);
         if (obj.contains("id")) {
@@ -253,44 +372,10 @@ GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
             ctx.Register({go->FileId(), kPlain}, go);
         }
         ReadObjectProps(go, obj, ctx);
-        if (obj.contains("components")) {
-            const Json& comps = obj["components"];
-            if (!comps.is_array()) ctx.Fail("\"components\" must be a list");
-            for (auto& cj : comps) {
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                    ctx.Fail("each component needs a \"type\" name");
-                std::string type = cj["type"].get<std::string>();
-                ctx.component = type;
-                const TypeInfo* info = TypeRegistry::Find(type);
-                if (!info) ctx.Fail("unknown component type");
-                if (!info->createComponent) ctx.Fail("not a component type");
-                Component* c = w->AddComponent(go, *info);
-                for (auto& [k, v] : cj.items()) {
-                    if (k == "type") continue;
-                    if (k == "id") {
-                        c->SetFileId(ReadId(v, ctx));
-                        ctx.Register({c->FileId(), kPlain}, c);
-                    } else if (k == "enabled") {
-                        ctx.field = "enabled";
-                        bool e = true;
-                        Codec<bool>::Read(v, e, ctx);
-                        auto* b = dynamic_cast<Behaviour*>(c);
-                        if (!b) ctx.Fail("only behaviours can be enabled or disabled");
-                        w->SetEnabled(b, e);
-                        ctx.field.clear();
-                    } else if (k == "fields") {
-                        ReadComponentFields(c, v, ctx);
-                    } else {
-                        ctx.field = k;
-                        ctx.Fail("unknown key");
-                    }
-                }
-                ctx.component.clear();
-            }
-        }
+        if (obj.contains("components")) BuildComponents(go, obj["components"], ctx);
     }
     if (parent) w->Reparent(go->transform(), parent);
-    if (obj.contains("children") && !obj.contains("prefab")) {
+    if (obj.contains("children")) {  // never on an instance: refused above
         const Json& kids = obj["children"];
         if (!kids.is_array()) ctx.Fail("\"children\" must be a list");
         for (auto& k : kids) BuildObject(k, go->transform(), ctx);

@@ -9,7 +9,14 @@
 // A prefab instance:
 //   {"id": 5, "prefab": "prefabs/Dude.json", "name": ..., "position": ..., ...,
 //    "overrides": [{"target": 12, "fields": {...}},               (component id 12 in the prefab)
-//                  {"target": 2, "active": false, "name": "B"}]}  (object id 2 in the prefab)
+//                  {"target": 2, "active": false, "name": "B"}],  (object id 2 in the prefab)
+//    "addComponents": [{"target": 2, "components": [component, ...]}],
+//    "addChildren": [{"target": 2, "children": [object, ...]}]}
+// Added components and children are this file's own: their ids are plain ids
+// of this file, and they are read and checked as in an object's own lists.
+// A prefab that holds an instance carries what that instance adds; an
+// instance of the outer prefab names them by the outer prefab's ids
+// ({"ref": "20/50"}), and the inner instance's root by its instance id.
 // References: {"ref": 3} names object or component id 3 of this file;
 // {"ref": "5/12"} names id 12 inside the prefab instance with id 5;
 // {"asset": "data/Levels.json"} names an asset; null is absent.

@@ -67,6 +67,24 @@ TEST_F(CheckAssetsFolder, EachBadFileIsNamedWithItsFaultAndGoodOnesPass) {
     EXPECT_EQ(GameObject::Find("Placed"), nullptr);
 }
 
+TEST_F(CheckAssetsFolder, AnUnknownTypeAddedToAPrefabInstanceNamesFileObjectAndType) {
+    Write("prefabs/Dude.json", R"({"root": {"id": 1, "name": "Dude", "children": [{"id": 2, "name": "Head"}]}})");
+    Write("prefabs/Crew.json", R"({"root": {"id": 1, "name": "Crew", "children": [
+        {"id": 4, "prefab": "prefabs/Dude.json", "name": "Driver", "addChildren": [{"target": 2,
+            "children": [{"id": 7, "name": "Hat", "components": [{"type": "NoSuchHat"}]}]}]}]}})");
+    Write("scenes/Yard.json", R"({"objects": [
+        {"id": 5, "prefab": "prefabs/Dude.json", "name": "Dude 1",
+         "addComponents": [{"target": 2, "components": [{"type": "NoSuchBrain", "id": 50}]}]}]})");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCheckAssetsCommand(out, err), 1);
+    EXPECT_NE(out.str().find("Checked 3 asset files"), std::string::npos) << out.str();
+    const char* expected[] = {
+        "prefabs/Crew.json: object \"Hat\" (id 7), component NoSuchHat: unknown component type\n",
+        "scenes/Yard.json: object \"Dude 1\" (id 5), component NoSuchBrain: unknown component type\n"};
+    for (const char* line : expected) EXPECT_NE(err.str().find(line), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("prefabs/Dude.json"), std::string::npos) << "the prefab itself is fine";
+}
+
 TEST_F(CheckAssetsFolder, TheCommandFailsOnAProblemAndOnAMissingFolder) {
     Write("data/Typo.json", R"({"type": "AnalyticsConfig", "fields": {"isEnabledd": true}})");
     std::ostringstream out, err;

@@ -51,6 +51,18 @@ struct Catalogue : Asset {
     static void Reflect(Fields& f) { f.Add("names", &Catalogue::names).Add("prefab", &Catalogue::prefab); }
 };
 
+// A part a level adds to a prefab instance: follows a pusher, points at a spot.
+struct Tracker : Behaviour {
+    Ref<Pusher> follow;
+    Ref<Transform> anchor;
+    bool awoke = false;  // runtime state
+    void Awake() override { awoke = true; }
+    static void Reflect(Fields& f) {
+        Behaviour::Reflect(f);
+        f.Add("follow", &Tracker::follow).Add("anchor", &Tracker::anchor);
+    }
+};
+
 struct Survivor : Behaviour {
     void Awake() override { DontDestroyOnLoad(gameObject()); }
 };
@@ -62,6 +74,7 @@ protected:
         TypeRegistry::Register<Pusher>("Pusher");
         TypeRegistry::Register<Catalogue>("Catalogue");
         TypeRegistry::Register<Survivor>("Survivor");
+        TypeRegistry::Register<Tracker>("Tracker");
     }
     int ObjectCount() {
         int n = 0;
@@ -281,4 +294,169 @@ TEST_F(SceneLoad, FindByTagTypeAndPath) {
     auto* car = GameObject::Find("Car");
     EXPECT_EQ(car->transform()->Find("Wheel")->gameObject()->GetComponentInParent<Pusher>(), car->GetComponent<Pusher>());
     EXPECT_EQ(car->GetComponentInChildren<Transform>(), car->transform());
+}
+
+// The dude prefab the instance tests add parts to: root 1 with pusher 2, hand 3.
+constexpr const char* kDudePrefab = R"({"root": {"id": 1, "name": "Dude",
+    "components": [{"type": "Pusher", "id": 2, "fields": {"speed": 3, "point": {"ref": 3}}}],
+    "children": [{"id": 3, "name": "Hand", "position": [0, 1, 0]}]}})";
+
+TEST_F(SceneLoad, PrefabInstancesAddComponentsAndChildrenInTheFilesIdSpace) {
+    AddFile("prefabs/Dude.json", kDudePrefab);
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+        {"id": 10, "prefab": "prefabs/Dude.json", "name": "Dude A", "position": [4, 0, 0],
+         "overrides": [{"target": 3, "name": "Grip"}],
+         "addComponents": [
+            {"target": 1, "components": [{"type": "Tracker", "id": 40,
+                "fields": {"follow": {"ref": "10/2"}, "anchor": {"ref": 41}}}]},
+            {"target": 3, "components": [{"type": "Pusher", "id": 42, "enabled": false,
+                "fields": {"target": {"ref": 12}, "buddy": {"ref": "10/2"}}}]}],
+         "addChildren": [
+            {"target": 3, "children": [{"id": 41, "name": "Marker", "position": [0, 0, 1],
+                "components": [{"type": "Tracker", "id": 43, "fields": {"follow": {"ref": 42}}}],
+                "children": [{"id": 44, "name": "Tip"}]}]}]},
+        {"id": 11, "prefab": "prefabs/Dude.json", "name": "Dude B"},
+        {"id": 12, "name": "Boss", "components": [{"type": "Pusher",
+            "fields": {"buddy": {"ref": 42}, "point": {"ref": 44}, "points": [{"ref": 41}, {"ref": "10/3"}]}}]}
+    ]})")) << log.Entries().back().text;
+    auto* a = GameObject::Find("Dude A");
+    ASSERT_NE(a, nullptr);
+    auto* pusher = a->GetComponent<Pusher>();
+    auto* grip = a->transform()->Find("Grip");
+    ASSERT_TRUE(pusher && grip);
+
+    // On the instance's root, referring into the instance and to an added child.
+    auto* tracker = a->GetComponent<Tracker>();
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(tracker->follow.Get(), pusher);
+    auto* marker = grip->Find("Marker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(tracker->anchor.Get(), marker);
+    EXPECT_TRUE(tracker->awoke);
+
+    // On an inner object, with its enabled flag, referring out to the scene.
+    auto* handPusher = grip->gameObject()->GetComponent<Pusher>();
+    ASSERT_NE(handPusher, nullptr);
+    EXPECT_FALSE(handPusher->enabled());
+    EXPECT_EQ(handPusher->target->name(), "Boss");
+    EXPECT_EQ(handPusher->buddy.Get(), pusher);
+    EXPECT_EQ(handPusher->awakeSawBuddy, 1);
+
+    // The added child is a whole object: placed under its target, with its own parts.
+    EXPECT_EQ(marker->parent(), grip);
+    EXPECT_NEAR(marker->position().x, 4.f, 1e-5f);
+    EXPECT_NEAR(marker->position().y, 1.f, 1e-5f);
+    EXPECT_NEAR(marker->position().z, 1.f, 1e-5f);
+    EXPECT_EQ(marker->GetComponent<Tracker>()->follow.Get(), handPusher);
+    EXPECT_NE(marker->Find("Tip"), nullptr);
+
+    // The rest of the scene refers to the added parts by their plain ids.
+    auto* boss = GameObject::Find("Boss")->GetComponent<Pusher>();
+    EXPECT_EQ(boss->buddy.Get(), handPusher);
+    EXPECT_EQ(boss->point.Get(), marker->Find("Tip"));
+    ASSERT_EQ(boss->points.size(), 2u);
+    EXPECT_EQ(boss->points[0].Get(), marker);
+    EXPECT_EQ(boss->points[1].Get(), grip);
+
+    // Only that instance has them: not its sibling, not the prefab.
+    auto* b = GameObject::Find("Dude B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetComponent<Tracker>(), nullptr);
+    EXPECT_EQ(b->transform()->Find("Hand")->childCount(), 0);
+    EXPECT_EQ(b->transform()->Find("Hand")->gameObject()->GetComponent<Pusher>(), nullptr);
+    GameObject* tmpl = Assets::LoadPrefab("prefabs/Dude.json");
+    EXPECT_EQ(tmpl->GetComponent<Tracker>(), nullptr);
+    EXPECT_EQ(tmpl->transform()->Find("Hand")->childCount(), 0);
+}
+
+TEST_F(SceneLoad, APrefabsInstanceAddsPartsThatItsOwnInstancesCarryAndName) {
+    AddFile("prefabs/Dude.json", kDudePrefab);
+    // A crew holds a dude instance with a tracker on its root following the
+    // crew's own pusher, and a flag child. The crew's ids 2 and 3 are its own,
+    // not the dude's 2 and 3.
+    AddFile("prefabs/Crew.json", R"({"root": {"id": 1, "name": "Crew",
+        "components": [{"type": "Pusher", "id": 2, "fields": {"speed": 11, "point": {"ref": 52}}}],
+        "children": [
+          {"id": 3, "name": "Seat"},
+          {"id": 5, "prefab": "prefabs/Dude.json", "name": "Driver",
+           "addComponents": [{"target": 1, "components": [{"type": "Tracker", "id": 50,
+               "fields": {"follow": {"ref": 2}, "anchor": {"ref": "5/3"}}}]}],
+           "addChildren": [{"target": 3, "children": [{"id": 52, "name": "Flag"}]}]}]}})");
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+        {"id": 20, "prefab": "prefabs/Crew.json", "name": "Crew A",
+         "overrides": [{"target": 50, "enabled": false}, {"target": 52, "name": "Banner"}]},
+        {"id": 21, "name": "Watcher", "components": [{"type": "Tracker",
+            "fields": {"follow": {"ref": "20/2"}, "anchor": {"ref": "20/5"}}}]}
+    ]})")) << log.Entries().back().text;
+    auto* crew = GameObject::Find("Crew A");
+    ASSERT_NE(crew, nullptr);
+    auto* driver = crew->transform()->Find("Driver");
+    ASSERT_NE(driver, nullptr);
+    auto* tracker = driver->gameObject()->GetComponent<Tracker>();
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(tracker->follow.Get(), crew->GetComponent<Pusher>()) << "remapped to this copy of the crew";
+    EXPECT_EQ(tracker->anchor.Get(), driver->Find("Hand"));
+    EXPECT_FALSE(tracker->enabled()) << "the scene overrides an added part by the crew's id for it";
+    EXPECT_EQ(driver->Find("Hand/Banner"), crew->GetComponent<Pusher>()->point.Get());
+
+    auto* watcher = GameObject::Find("Watcher")->GetComponent<Tracker>();
+    EXPECT_EQ(watcher->follow.Get(), crew->GetComponent<Pusher>()) << "20/2 is the crew's pusher, not the dude's";
+    EXPECT_FLOAT_EQ(watcher->follow->speed, 11.f);
+    EXPECT_EQ(watcher->anchor.Get(), driver);
+}
+
+TEST_F(SceneLoad, AddedPartsAreCheckedLikeTheRestAndABadOneLoadsNothing) {
+    AddFile("prefabs/Dude.json", kDudePrefab);
+    Make("Existing");
+    // Each case is one instance (plus a scene object 12) with one fault.
+    struct Case {
+        const char* instance;
+        std::vector<const char*> mentions;
+    };
+    const Case cases[] = {
+        {R"("addComponents": [{"target": 1, "components": [{"type": "Brain", "id": 40}]}])",
+         {"object \"Dude A\" (id 10)", "component Brain", "unknown component type"}},
+        {R"("addComponents": [{"target": 3, "components": [{"type": "Pusher", "fields": {"speeed": 1}}]}])",
+         {"object \"Dude A\" (id 10)", "component Pusher", "field \"speeed\"", "unknown field"}},
+        {R"("addComponents": [{"target": 3, "components": [{"type": "Pusher", "fields": {"target": {"ref": 77}}}]}])",
+         {"object \"Dude A\" (id 10)", "component Pusher", "field \"target\"", "reference to unknown id 77"}},
+        {R"("addComponents": [{"target": 99, "components": []}])",
+         {"object \"Dude A\" (id 10)", "field \"addComponents\"", "the prefab has no object id 99"}},
+        {R"("addChildren": [{"target": 2, "children": []}])",
+         {"field \"addChildren\"", "id 2 in the prefab is a component"}},
+        {R"("addChildren": [{"children": [{"name": "Marker"}]}])", {"field \"addChildren\"", "\"target\""}},
+        {R"("addComponents": [{"target": 1, "component": [{"type": "Pusher"}]}])",
+         {"field \"component\"", "unknown key"}},
+        {R"("addComponents": {"target": 1})", {"field \"addComponents\"", "must be a list"}},
+        {R"("addComponents": [{"target": 1, "components": [{"type": "Pusher", "id": 12}]}])", {"duplicate id 12"}},
+        {R"("addChildren": [{"target": 3, "children": [{"id": 10, "name": "Marker"}]}])", {"duplicate id 10"}},
+        {R"("addChildren": [{"target": 3, "children": [{"id": 41, "name": "Marker", "colour": 1}]}])",
+         {"object \"Marker\" (id 41)", "field \"colour\"", "unknown key"}},
+        {R"("addChildren": [{"target": 3, "children": [{"id": 41, "name": "Marker",
+             "components": [{"type": "Tracker", "fields": {"follow": {"ref": 12}}}]}]}])",
+         {"object \"Marker\" (id 41)", "component Tracker", "field \"follow\"", "has no Pusher"}},
+        {R"("components": [{"type": "Tracker"}])", {"\"addComponents\""}},
+    };
+    for (auto& c : cases) {
+        std::string scene = std::string(R"({"objects": [{"id": 12, "name": "Boss"},
+            {"id": 10, "prefab": "prefabs/Dude.json", "name": "Dude A", )") + c.instance + "}]}";
+        AddFile("scenes/Bad.json", scene);
+        log.Clear();
+        EXPECT_FALSE(SceneManager::LoadScene("Bad")) << c.instance;
+        auto errors = log.Lines(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << c.instance;
+        EXPECT_THAT(errors[0], ::testing::HasSubstr("scenes/Bad.json: "));
+        for (const char* m : c.mentions) EXPECT_THAT(errors[0], ::testing::HasSubstr(m)) << c.instance;
+        Step(1);
+        EXPECT_EQ(ObjectCount(), 1) << c.instance;
+        EXPECT_NE(GameObject::Find("Existing"), nullptr);
+    }
+    // Parts of a plain object belong in its own lists.
+    log.Clear();
+    EXPECT_FALSE(LoadScene(R"({"objects": [{"id": 1, "name": "Plain",
+        "addComponents": [{"target": 1, "components": [{"type": "Tracker"}]}]}]})"));
+    EXPECT_TRUE(log.ContainsSubstring("field \"addComponents\"")) << log.Entries().back().text;
+    GameObject* tmpl = Assets::LoadPrefab("prefabs/Dude.json");
+    EXPECT_EQ(tmpl->GetComponent<Tracker>(), nullptr) << "a refused instance never touches its prefab";
+    EXPECT_EQ(tmpl->transform()->Find("Hand")->childCount(), 0);
 }
