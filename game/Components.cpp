@@ -8,6 +8,7 @@
 #include "game/analytics/Register.h"
 #include "game/core/Register.h"
 #include "game/crowd/Register.h"
+#include "game/effects/Register.h"
 #include "game/flow/Register.h"
 #include "game/input/Register.h"
 #include "game/ui/Register.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes() {
     RegisterInputTypes();
     RegisterUtilsTypes();
     RegisterUiFrameworkTypes();
+    RegisterEffectsTypes();
     RegisterFlowTypes();
     RegisterAnalyticsTypes();
 }

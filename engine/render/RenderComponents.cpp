@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Effects.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 
@@ -147,6 +148,12 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world, Vector2 screen) const {
     if (std::abs(clip.w) < 1e-6f) return {0, 0, view.z};
     Vector3 ndc = Vector3(clip) / clip.w;
     return {(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y, view.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    World* w = World::Current();
+    Vector2 screen = w ? w->Service<UiOverlay>().screenSize : Vector2{1280, 720};
+    return WorldToScreenPoint(world, screen);
 }
 
 void Camera::OnEnable() {

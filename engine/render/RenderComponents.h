@@ -111,6 +111,11 @@ private:
     int listIndex_ = -1;
 };
 
+// Which extra depth texture a camera asks to be rendered beside its image
+// (for soft particles, screen-space effects). The renderer keeps the request
+// but draws no such texture today.
+enum class DepthTextureMode { None, Depth, DepthNormals };
+
 // A perspective camera. The enabled camera with the highest depth is the one
 // that renders (ties: the one enabled first).
 class Camera : public Behaviour {
@@ -120,6 +125,7 @@ public:
     float farClipPlane = 1000;   // metres
     Color backgroundColor{0.55f, 0.78f, 0.95f, 1};
     int depth = 0;
+    DepthTextureMode depthTextureMode = DepthTextureMode::None;
 
     static void Reflect(Fields& f) {
         Behaviour::Reflect(f);
@@ -127,7 +133,8 @@ public:
             .Add("nearClipPlane", &Camera::nearClipPlane)
             .Add("farClipPlane", &Camera::farClipPlane)
             .Add("backgroundColor", &Camera::backgroundColor)
-            .Add("depth", &Camera::depth);
+            .Add("depth", &Camera::depth)
+            .Add("depthTextureMode", &Camera::depthTextureMode);
     }
 
     // The camera that renders in the current world; null when none is enabled.
@@ -139,6 +146,9 @@ public:
     // of the given size; z is the distance in front of the camera (negative
     // = behind it).
     Vector3 WorldToScreenPoint(const Vector3& world, Vector2 screenSize) const;
+    // The same on the current world's screen: the size the UI is laid out on
+    // (the window's drawable, or the run's --size; 1280x720 headless).
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -209,3 +219,7 @@ private:
 void RegisterRenderTypes();
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::DepthTextureMode, {{engine::DepthTextureMode::None, "None"},
+                                             {engine::DepthTextureMode::Depth, "Depth"},
+                                             {engine::DepthTextureMode::DepthNormals, "DepthNormals"}});

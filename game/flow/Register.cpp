@@ -1,6 +1,9 @@
 #include "game/flow/Register.h"
 
+#include "game/flow/CameraController.h"
+#include "game/flow/CameraManager.h"
 #include "game/flow/FlowScreens.h"
+#include "game/flow/GameplayContainer.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/LevelManager.h"
@@ -33,6 +36,13 @@ void RegisterFlowTypes() {
     TypeRegistry::Register<Quorvi::Scripts::UITrundle::FinishScreen>("FinishScreen");
     TypeRegistry::Register<Quorvi::Scripts::UITrundle::LoseScreen>("LoseScreen");
     TypeRegistry::Register<Quorvi::Trundle::UI::Screens::LoadingScreen>("LoadingScreen");
+    namespace Gameplay = Quorvi::Trundle::Gameplay;
+    TypeRegistry::Register<Gameplay::Chunk>("Chunk");
+    TypeRegistry::Register<Gameplay::GameplayContainer>("GameplayContainer");
+    TypeRegistry::Register<Gameplay::LevelConstructor>("LevelConstructor");
+    TypeRegistry::Register<Quorvi::ProjectSpecific::CameraController>("CameraController");
+    TypeRegistry::Register<Systems::CameraManager>("CameraManager");
+    TypeRegistry::Register<CameraPositions>("CameraPositions");
 
     // A player's car registers with the level's participant registry, which
     // the level's game manager holds.
