@@ -122,7 +122,11 @@ void CarModifiers::FixedUpdate() {
 void CarModifiers::ExposeState(engine::Json& out) const {
     out["topSpeed"] = topSpeed;
     out["isMoving"] = isMoving;
-    out["dudesCount"] = dudesCount;
+    out["DudesCount"] = dudesCount;
+    engine::Json dudes = engine::Json::array();
+    for (const auto& r : dudeslist)
+        if (JointHolder* d = r.Get()) dudes.push_back(d->gameObject()->name());
+    out["dudeslist"] = dudes;
     out["speedUpTimeLeft"] = speedUpTimeLeft;
     out["slowDownTimeLeft"] = slowDownTimeLeft;
     out["velocityKmh"] = GetVelocityMPH();

@@ -4,7 +4,13 @@
 #include "game/crowd/CarModifiers.h"
 #include "game/crowd/CharacterData.h"
 #include "game/crowd/Characters.h"
+#include "game/crowd/CoinTrigger.h"
+#include "game/crowd/MaterialPresets.h"
+#include "game/crowd/Movement.h"
+#include "game/crowd/PusherPoint.h"
+#include "game/crowd/PusherSpawner.h"
 #include "game/crowd/Views.h"
+#include "game/flow/StartUp.h"
 
 void RegisterCrowdTypes() {
     using namespace Quorvi;
@@ -29,4 +35,15 @@ void RegisterCrowdTypes() {
     engine::TypeRegistry::Register<ColorPusherChanger>("ColorPusherChanger");
     engine::TypeRegistry::Register<JointHolder>("JointHolder");
     engine::TypeRegistry::Register<MobsConnector>("MobsConnector");
+    engine::TypeRegistry::Register<Trundle::MaterialPresets>("MaterialPresets");
+    engine::TypeRegistry::Register<Trundle::PusherPoint>("PusherPoint");
+    engine::TypeRegistry::Register<Trundle::PusherPointManager>("PusherPointManager");
+    engine::TypeRegistry::Register<Trundle::PusherSpawner>("PusherSpawner");
+    engine::TypeRegistry::Register<AgentMovement>("AgentMovement");
+    engine::TypeRegistry::Register<Trundle::MobBrain>("MobBrain");
+    engine::TypeRegistry::Register<Trundle::MobCharacter>("MobCharacter");
+    engine::TypeRegistry::Register<CharacterView>("CharacterView");
+    engine::TypeRegistry::Register<Trundle::MovingHand>("MovingHand");
+    engine::TypeRegistry::Register<Trundle::ProjectSpecific::GameplayContent::CoinTrigger>("CoinTrigger");
+    engine::TypeRegistry::Register<SDK::Systems::InitialLevel>("InitialLevel");
 }

@@ -18,11 +18,6 @@ void AnimatorView::ChangeColor(Quorvi::Trundle::Enums::MaterialColorType color) 
     if (ColorPusherChanger* c = colorChanger.Get()) c->SetColor(color);
 }
 
-void MobsConnector::Reflect(engine::Fields& f) {
-    Behaviour::Reflect(f);
-    f.Add("carColor", &MobsConnector::carColor).Add("modifiers", &MobsConnector::modifiers);
-}
-
 namespace Quorvi::GameplayFramework::Core {
 
 void CarCharacterView::Toggle(bool state) {

@@ -33,6 +33,18 @@ void LevelBootstrap::Update() {
         engine::Log::Error("LevelBootstrap on \"" + gameObject()->name() + "\": no LevelManager; no level is loaded");
 }
 
+void InitialLevel::Start() {
+    JointHolder* d = dude.Get();
+    if (d) d->ExecuteConnection(car.Get(), true);
+    if (auto* coin = dudeCoinTrigger.Get()) coin->CollectionFeedback();
+    if (d && d->isConnected) return;  // the connector loads the level on arrival
+    engine::Log::Error("InitialLevel on \"" + gameObject()->name() + "\": the dude could not join the car; loading the level now");
+    if (LevelManager* lm = LevelManager::I())
+        lm->LoadCurrent(false);
+    else
+        engine::Log::Error("InitialLevel on \"" + gameObject()->name() + "\": no LevelManager; no level is loaded");
+}
+
 }  // namespace Quorvi::SDK::Systems
 
 namespace Quorvi::Trundle {

@@ -3,6 +3,8 @@
 // uses until the menu screens and the start-up dude exist.
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/Type.h"
+#include "game/crowd/CoinTrigger.h"
+#include "game/crowd/Dudes.h"
 
 namespace Quorvi::SDK::Systems {
 
@@ -27,6 +29,23 @@ public:
 
 private:
     bool done = false;
+};
+
+// The start-up scene's placed dude joins its car on the first frame; once it
+// has reached its push point, the connector loads the stored current level.
+// A dude that cannot be placed (no car, no dude, no free point) is logged
+// and the level is loaded at once, so the game always starts.
+class InitialLevel : public engine::Behaviour {
+public:
+    engine::Ref<MobsConnector> car;
+    engine::Ref<JointHolder> dude;
+    engine::Ref<Quorvi::Trundle::ProjectSpecific::GameplayContent::CoinTrigger> dudeCoinTrigger;
+
+    void Start() override;
+    static void Reflect(engine::Fields& f) {
+        Behaviour::Reflect(f);
+        f.Add("car", &InitialLevel::car).Add("dude", &InitialLevel::dude).Add("dudeCoinTrigger", &InitialLevel::dudeCoinTrigger);
+    }
 };
 
 }  // namespace Quorvi::SDK::Systems
