@@ -16,12 +16,16 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SaveFolderLock.h"
 #include "engine/render/Display.h"
 #include "engine/render/UiDrawList.h"
 #include "app/Autostart.h"
 #include "app/CheckAssetsCommand.h"
 #include "app/EventsCommand.h"
+#include "app/InputText.h"
+#include "app/Options.h"
 #include "app/PrefsCommand.h"
+#include "app/SaveNotice.h"
 #include "engine/services/AnalyticsSink.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
@@ -29,18 +33,10 @@
 
 namespace {
 
+// Interrupt, terminate and hang-up (the terminal went away) end the run as
+// a quit request does: the frame finishes, OnApplicationQuit runs (a race
+// under way reports that the player left) and the saves flush.
 extern "C" void OnSignal(int) { engine::Application::Quit(); }
-
-// "1280x720" -> width and height, each 1..16384 pixels.
-bool ParseSize(const std::string& s, int& w, int& h) {
-    size_t x = s.find_first_of("xX");
-    if (x == std::string::npos) return false;
-    auto whole = [](const char* b, const char* e, int& v) {
-        auto r = std::from_chars(b, e, v);
-        return b != e && r.ec == std::errc() && r.ptr == e && v >= 1 && v <= 16384;
-    };
-    return whole(s.data(), s.data() + x, w) && whole(s.data() + x + 1, s.data() + s.size(), h);
-}
 
 }  // namespace
 
@@ -65,7 +61,7 @@ int RunGame(const AppOptions& o) {
         }
     }
     if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
-        std::cerr << "trundle: cannot write the log file " << o.logFile << "\n";
+        std::cerr << "trundle: cannot write the log file \"" << ShownInput(o.logFile) << "\"\n";
         return 2;
     }
     if (!o.dataDir.empty()) Application::SetDataDir(o.dataDir);
@@ -77,6 +73,14 @@ int RunGame(const AppOptions& o) {
 
     Log::Info("Trundle " + Application::Version() + ", seed " + std::to_string(seed));
 
+    // One game per data folder: a second one would undo this one's progress.
+    const SaveFolderLock::Result folderLock = SaveFolderLock::Acquire(Application::DataDir());
+    if (folderLock.status == SaveFolderLock::Status::InUse) {
+        std::cerr << "trundle: " << folderLock.message << "; quit it first, or give this one another --data-dir\n";
+        Log::SetFile("");
+        return 1;
+    }
+    if (folderLock.status == SaveFolderLock::Status::Unavailable) Log::Warning("Saves: " + folderLock.message);
     Prefs::OpenDefault();  // flushed on quit and when the window loses focus
     Log::Info("Saves in " + Prefs::DefaultPath().string());
     AnalyticsSink::OpenDefault();  // events.jsonl in the data folder, synced on quit
@@ -108,12 +112,19 @@ int RunGame(const AppOptions& o) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // A game started to outlive its terminal (nohup) keeps ignoring hang-ups.
+    const bool hangUpIgnored = std::signal(SIGHUP, OnSignal) == SIG_IGN;
+    if (hangUpIgnored) std::signal(SIGHUP, SIG_IGN);
+    // A reader that closes a piped dump makes the write fail (EPIPE) instead
+    // of killing the game, so the dumper can end the run in order.
+    std::signal(SIGPIPE, SIG_IGN);
 
     using Clock = std::chrono::steady_clock;
     const double fixedDelta = o.fixedFps ? 1.0 / *o.fixedFps : 0.0;
     const auto targetFrame = std::chrono::microseconds(16667);  // real-time headless runs pace at 60 fps
     auto last = Clock::now();
     long long frame = 0;
+    SaveNotice saveNotice;
     while (!Application::QuitRequested() && (!o.frames || frame < *o.frames)) {
         double dt;
         if (fixedDelta > 0) {
@@ -127,6 +138,7 @@ int RunGame(const AppOptions& o) {
         }
         world.Frame(static_cast<float>(dt));
         ++frame;
+        saveNotice.AfterFrame(world);  // retries a failing save, and says so on screen
         if (dumper) dumper->AfterFrame(world);
     }
     if (display && shown.screenshotAtQuit) display->CaptureNow();  // a quit between frames (a signal)
@@ -135,37 +147,40 @@ int RunGame(const AppOptions& o) {
     if (!o.screenshot.empty() && display && !display->ScreenshotTaken())
         Log::Error("No screenshot: the run ended before frame " + std::to_string(shown.screenshotFrame));
     world.Quit();  // OnApplicationQuit everywhere, then the store flushes
-    Prefs::Flush();
+    const bool saved = Prefs::FlushAtQuit();  // logs what was not saved, where and why
     Log::Info("Quit after " + std::to_string(frame) + " frames");
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, hangUpIgnored ? SIG_IGN : SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
     if (runner && runner->Failed()) return 2;
-    return dumped && shot ? 0 : 1;
+    return dumped && shot && saved ? 0 : 1;
 }
 
 int RunApp(int argc, char** argv) {
     AppOptions o;
+    NumberArguments numbers;  // read strictly after parsing: CLI11 would clamp a value out of range
     CLI::App app{"Trundle: a racing game where a crowd of dudes pushes your car.", "trundle"};
     app.set_version_flag("--version", "trundle " + engine::Application::Version());
     app.add_flag("--headless", o.headless, "Run without a window; nothing is rendered");
     app.add_option("--scene", o.scene, "Scene to start in (a name under assets/scenes)");
-    app.add_option("--frames", o.frames, "Run this many frames, then quit");
-    app.add_option("--fixed-fps", o.fixedFps, "Advance time by 1/F seconds per frame, as fast as possible");
-    app.add_option("--seed", o.seed, "Random seed, for reproducible runs");
+    app.add_option("--frames", numbers.frames, "Run this many frames, then quit")->type_name("N");
+    app.add_option("--fixed-fps", numbers.fixedFps, "Advance time by 1/F seconds per frame, as fast as possible")
+        ->type_name("F");
+    app.add_option("--seed", numbers.seed, "Random seed, for reproducible runs")->type_name("N");
     app.add_option("--data-dir", o.dataDir, "Folder for saves (default $XDG_DATA_HOME/trundle or ~/.local/share/trundle)");
     app.add_option("--assets-dir", o.assetsDir, "Folder holding scenes, prefabs and data assets");
     app.add_option("--log-file", o.logFile, "Also append the log to this file");
-    std::string size;
     app.add_option("--script", o.script, "Timeline of inputs, \"AT ACTION ARGS; ...\", or @FILE (docs/scripting.md)")
         ->type_name("TEXT|@FILE");
     app.add_option("--dump-state", o.dumpState, "Write the game's state as JSON at exit to PATH (- = standard output)")
         ->type_name("PATH");
-    app.add_option("--dump-every", o.dumpEvery, "With --dump-state: a JSON line every SECONDS, and one at exit")
+    app.add_option("--dump-every", numbers.dumpEvery, "With --dump-state: a JSON line every SECONDS, and one at exit")
         ->type_name("SECONDS");
     app.add_option("--dump-filter", o.dumpFilters, "With --dump-state: only objects whose path matches GLOB (repeatable)")
         ->type_name("GLOB")
         ->allow_extra_args(false);
-    app.add_option("--size", size, "Window and capture size WxH in pixels (default 1280x720)")->type_name("WxH");
+    app.add_option("--size", numbers.size, "Window and capture size WxH in pixels (default 1280x720)")->type_name("WxH");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the run's last frame to PATH")->type_name("PATH");
     app.add_flag("--autostart", o.autostart, "Hold the steering from the first frame so the level's race starts by itself");
     // `trundle prefs list|get|decode|encode ...`: the save inspector; the rest
@@ -179,12 +194,17 @@ int RunApp(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
-        return 0;
+        return FinishStandardOutput(std::cout, std::cerr, 0);
     } catch (const CLI::CallForVersion&) {
         std::cout << "trundle " << engine::Application::Version() << "\n";
-        return 0;
+        return FinishStandardOutput(std::cout, std::cerr, 0);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "trundle: " << e.what() << "\nRun 'trundle --help' for the options.\n";
+        // The message quotes what was typed: shown escaped, and cut.
+        std::cerr << "trundle: " << ShownInput(e.what(), 300) << "\nRun 'trundle --help' for the options.\n";
+        return 2;
+    }
+    if (std::string error = CheckOptions(app, numbers, o); !error.empty()) {
+        std::cerr << "trundle: " << error << "\n";
         return 2;
     }
     // Both inspectors take the rest of the line; --data-dir may also follow the subcommand.
@@ -193,31 +213,21 @@ int RunApp(int argc, char** argv) {
         for (size_t i = 0; i + 1 < words.size(); ++i)
             if (words[i] == "--data-dir") {
                 o.dataDir = words[i + 1];
+                if (std::string error = CheckPath("--data-dir", "a folder", o.dataDir); !error.empty()) {
+                    std::cerr << "trundle: " << error << "\n";
+                    return 2;
+                }
                 words.erase(words.begin() + static_cast<std::ptrdiff_t>(i), words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
                 break;
             }
         if (!o.dataDir.empty()) engine::Application::SetDataDir(o.dataDir);
-        return *prefs ? RunPrefsCommand(words, std::cout, std::cerr) : RunEventsCommand(words, std::cout, std::cerr);
+        const int code =
+            *prefs ? RunPrefsCommand(words, std::cout, std::cerr) : RunEventsCommand(words, std::cout, std::cerr);
+        return FinishStandardOutput(std::cout, std::cerr, code);
     }
     if (*checkAssets) {
         if (!o.assetsDir.empty()) engine::Application::SetAssetsDir(o.assetsDir);
-        return RunCheckAssetsCommand(std::cout, std::cerr);
-    }
-    if (o.frames && *o.frames < 0) {
-        std::cerr << "trundle: --frames must be 0 or more, not " << *o.frames << "\n";
-        return 2;
-    }
-    if (o.fixedFps && !(*o.fixedFps > 0 && *o.fixedFps <= 100000)) {
-        std::cerr << "trundle: --fixed-fps must be a positive number of frames per second\n";
-        return 2;
-    }
-    if (!size.empty() && !ParseSize(size, o.width, o.height)) {
-        std::cerr << "trundle: --size must be WxH in pixels, each 1 to 16384, as in 1280x720; not \"" << size << "\"\n";
-        return 2;
-    }
-    if (o.dumpEvery && !(std::isfinite(*o.dumpEvery) && *o.dumpEvery > 0)) {
-        std::cerr << "trundle: --dump-every must be a positive number of seconds\n";
-        return 2;
+        return FinishStandardOutput(std::cout, std::cerr, RunCheckAssetsCommand(std::cout, std::cerr));
     }
     if (o.dumpState.empty() && (o.dumpEvery || !o.dumpFilters.empty())) {
         std::cerr << "trundle: --dump-every and --dump-filter need --dump-state PATH\n";

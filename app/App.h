@@ -29,8 +29,9 @@ struct AppOptions {
 inline constexpr const char* kBootScene = "Boot";
 
 // Returns the process exit code: 0 on a clean run, 1 when the game cannot
-// start (a scene that fails to load) or a state dump cannot be written, 2 for
-// a bad command line or a script that fails.
+// start (a scene that fails to load, another game using the data folder), a
+// state dump cannot be written or the run's progress could not be saved, 2
+// for a bad command line or a script that fails.
 int RunApp(int argc, char** argv);
 
 // Runs the game with parsed options.

@@ -1,4 +1,5 @@
 #include "app/CheckAssetsCommand.h"
+#include "app/CheckAssetsCommandPlayable.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/World.h"
@@ -10,6 +11,7 @@ int RunCheckAssetsCommand(std::ostream& out, std::ostream& err) {
     RegisterGameTypes();
     World world;
     AssetCheckResult r = CheckAssets();
+    for (std::string& p : CheckPlayable(r)) r.problems.push_back(std::move(p));
     for (const std::string& p : r.problems) err << p << "\n";
     out << "Checked " << r.files << " asset files in " << Application::AssetsDir().string() << ": "
         << (r.ok() ? std::string("all load") : std::to_string(r.problems.size()) + " with problems") << "\n";

@@ -7,15 +7,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/InputText.h"
 #include "engine/services/AnalyticsSink.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: trundle events tail [N]   (the last N events, default 10)\n";
 
-bool IsEvent(const std::string& line) {
+bool IsEvent(std::string_view line) {
     auto j = nlohmann::json::parse(line, nullptr, /*allow_exceptions*/ false);
     return j.is_object() && j.contains("name") && j["name"].is_string();
+}
+
+// A line that is not an event may be the rest of one torn by a crash or a
+// full disk, with the next event glued to it by an older build: that event
+// starts at a later `{"name":` (a quote inside a JSON text is escaped, so
+// the sequence cannot come from inside a string). Returns the event, or "".
+std::string_view EventAfterTornStart(std::string_view line) {
+    constexpr std::string_view kStart = R"({"name":)";
+    for (size_t at = line.find(kStart, 1); at != std::string_view::npos; at = line.find(kStart, at + 1))
+        if (IsEvent(line.substr(at))) return line.substr(at);
+    return {};
 }
 
 }  // namespace
@@ -23,15 +35,15 @@ bool IsEvent(const std::string& line) {
 int RunEventsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] != "tail" || args.size() > 2) {
         err << kUsage;
-        return 1;
+        return 2;
     }
     long long count = 10;
     if (args.size() == 2) {
         const std::string& s = args[1];
         auto r = std::from_chars(s.data(), s.data() + s.size(), count);
         if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || count < 0) {
-            err << "trundle events tail: N must be a whole number of 0 or more, not \"" << s << "\"\n";
-            return 1;
+            err << "trundle events tail: N must be a whole number of 0 or more, not \"" << ShownInput(s) << "\"\n";
+            return 2;
         }
     }
     const std::filesystem::path path = engine::AnalyticsSink::DefaultPath();
@@ -51,7 +63,9 @@ int RunEventsCommand(const std::vector<std::string>& args, std::ostream& out, st
         if (line.empty()) continue;
         if (!IsEvent(line)) {
             ++damaged;
-            continue;
+            const std::string_view glued = EventAfterTornStart(line);
+            if (glued.empty()) continue;
+            line = std::string(glued);
         }
         last.push_back(std::move(line));
         if (static_cast<long long>(last.size()) > count) last.pop_front();

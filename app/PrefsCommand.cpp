@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -93,16 +94,21 @@ Shown Show(const std::string& key, const PrefsValue& v, bool rawStrings) {
     return {"string", rawStrings ? v.s : Quoted(v.s), {}};
 }
 
-bool ReadStore(std::vector<std::pair<std::string, PrefsValue>>& entries, std::ostream& err, bool missingIsEmpty) {
+bool ReadStore(engine::SqlitePrefsStore::Contents& contents, std::ostream& err, bool missingIsEmpty) {
     const auto path = engine::Prefs::DefaultPath();
     std::error_code ec;
     if (missingIsEmpty && !std::filesystem::exists(path, ec)) return true;
     std::string error;
-    if (!engine::SqlitePrefsStore::ReadFile(path, entries, error)) {
+    if (!engine::SqlitePrefsStore::Inspect(path, contents, error)) {
         err << "prefs: cannot read " << path.string() << ": " << error << "\n";
         return false;
     }
     return true;
+}
+
+std::string UnreadableNote(const engine::SqlitePrefsStore::UnreadableEntry& u) {
+    if (u.keptAt.empty()) return u.reason;
+    return u.reason + "; kept in " + engine::SqlitePrefsStore::kUnreadableTable + " since " + u.keptAt;
 }
 
 std::string Trim(const std::string& s) {
@@ -113,26 +119,38 @@ std::string Trim(const std::string& s) {
 }
 
 int List(std::ostream& out, std::ostream& err) {
-    std::vector<std::pair<std::string, PrefsValue>> entries;
-    if (!ReadStore(entries, err, true)) return 1;
-    for (const auto& [key, value] : entries) {
+    engine::SqlitePrefsStore::Contents contents;
+    if (!ReadStore(contents, err, true)) return 1;
+    // Readable and unreadable entries together in key order, a key's readable value first.
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const auto& [key, value] : contents.entries) {
         const Shown s = Show(key, value, false);
-        out << KeyText(key) << '\t' << s.kind << '\t' << s.value;
-        if (!s.note.empty()) out << "\t(" << s.note << ")";
-        out << '\n';
+        std::string line = KeyText(key) + '\t' + s.kind + '\t' + s.value;
+        if (!s.note.empty()) line += "\t(" + s.note + ")";
+        lines.emplace_back(key, std::move(line));
     }
+    for (const auto& u : contents.unreadable)
+        lines.emplace_back(u.key, KeyText(u.key) + "\tunreadable\t" + u.value + "\t(" + UnreadableNote(u) + ")");
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, line] : lines) out << line << '\n';
     return 0;
 }
 
 int Get(const std::string& key, std::ostream& out, std::ostream& err) {
-    std::vector<std::pair<std::string, PrefsValue>> entries;
-    if (!ReadStore(entries, err, true)) return 1;
-    for (const auto& [k, value] : entries) {
+    engine::SqlitePrefsStore::Contents contents;
+    if (!ReadStore(contents, err, true)) return 1;
+    for (const auto& [k, value] : contents.entries) {
         if (k != key) continue;
         const Shown s = Show(k, value, true);
         out << s.value << '\n';
         if (!s.note.empty()) err << "prefs: " << s.note << "\n";
         return 0;
+    }
+    for (const auto& u : contents.unreadable) {
+        if (u.key != key) continue;
+        err << "prefs: " << Quoted(key) << " in " << engine::Prefs::DefaultPath().string() << " is unreadable: " << u.value
+            << " (" << UnreadableNote(u) << ")\n";
+        return 1;
     }
     err << "prefs: no key " << Quoted(key) << " in " << engine::Prefs::DefaultPath().string() << "\n";
     return 1;
@@ -187,5 +205,5 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (verb == "decode" && args.size() == 3) return Decode(args[1], args[2], out, err);
     if (verb == "encode" && args.size() == 3) return Encode(args[1], args[2], out, err);
     err << kUsage;
-    return 1;
+    return 2;  // a usage error, as a bad option is
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <limits>
 
+#include "app/InputText.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -115,6 +117,9 @@ bool ParsePoint(const std::string& s, engine::Vector2& p) {
     if (comma == std::string::npos) return false;
     double x, y;
     if (!ParseDouble(s.substr(0, comma), x) || !ParseDouble(s.substr(comma + 1), y)) return false;
+    // Screen points are floats: a coordinate past a float's range is no point.
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (std::abs(x) > kMax || std::abs(y) > kMax) return false;
     p = engine::Vector2(static_cast<float>(x), static_cast<float>(y));
     return true;
 }
@@ -126,12 +131,12 @@ std::string ParseTime(const std::string& at, Action& a) {
         const char* e = at.data() + at.size();
         auto r = std::from_chars(b, e, a.frame);
         if (b == e || r.ec != std::errc() || r.ptr != e || a.frame < 0)
-            return "\"" + at + "\" is not a frame: write f and a frame number, as in f75";
+            return "\"" + ShownInput(at) + "\" is not a frame: write f and a frame number, as in f75";
         a.atFrame = true;
         return "";
     }
     if (!ParseDouble(at, a.seconds) || a.seconds < 0)
-        return "\"" + at + "\" is not a time: give seconds (1.5) or a frame (f75)";
+        return "\"" + ShownInput(at) + "\" is not a time: give seconds (1.5) or a frame (f75)";
     return "";
 }
 
@@ -170,7 +175,8 @@ std::string ParseAction(const std::vector<Token>& t, Action& a) {
     } else if (name == "tap" || name == "press" || name == "release") {
         a.kind = name == "tap" ? Kind::Tap : name == "press" ? Kind::Press : Kind::Release;
         if (args != 1) return name + " needs one TARGET: an object path (MainScreen/Start) or X,Y";
-        if (!target(arg(0), a.target)) return "\"" + arg(0).text + "\" is not a point: write X,Y, as in 640,360";
+        if (!target(arg(0), a.target))
+            return "\"" + ShownInput(arg(0).text) + "\" is not a point: write X,Y, as in 640,360";
     } else if (name == "drag") {
         a.kind = Kind::Drag;
         if (args != 3 || !ParsePoint(arg(0).text, a.from) || !ParsePoint(arg(1).text, a.to) ||
@@ -180,13 +186,15 @@ std::string ParseAction(const std::vector<Token>& t, Action& a) {
     } else if (name == "timescale") {
         a.kind = Kind::TimeScale;
         double s;
-        if (args != 1 || !ParseDouble(arg(0).text, s) || s < 0) return "timescale needs S, a number 0 or more";
+        if (args != 1 || !ParseDouble(arg(0).text, s) || s < 0 || s > std::numeric_limits<float>::max())
+            return "timescale needs S, a number 0 or more";
         a.scale = static_cast<float>(s);
     } else if (name == "quit") {
         a.kind = Kind::Quit;
         if (args != 0) return "quit takes nothing after it";
     } else {
-        return "unknown action \"" + name + "\" (expected steer, key, tap, press, release, drag, timescale or quit)";
+        return "unknown action \"" + ShownInput(name) +
+               "\" (expected steer, key, tap, press, release, drag, timescale or quit)";
     }
     return "";
 }
@@ -202,11 +210,24 @@ std::vector<engine::Canvas*> RootCanvases() {
 }  // namespace
 
 std::string Action::Message(const std::string& what) const {
-    return source + " line " + std::to_string(line) + ": \"" + text + "\": " + what;
+    return ShownInput(source) + " line " + std::to_string(line) + ": \"" + ShownInput(text) + "\": " + what;
 }
 
 Parsed Parse(const std::string& text, const std::string& source) {
     Parsed p;
+    if (text.size() > kMaxScriptBytes) {
+        p.error = ShownInput(source) + " is larger than 1 MiB (" + std::to_string(text.size()) + " bytes)";
+        return p;
+    }
+    int number = 1;
+    for (size_t start = 0; start <= text.size(); ++number) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (end - start > kMaxLineBytes) {
+            p.error = ShownInput(source) + " line " + std::to_string(number) + " is longer than 64 KiB";
+            return p;
+        }
+        start = end + 1;
+    }
     for (Entry& e : Split(text)) {
         Action a;
         a.source = source;
@@ -225,16 +246,31 @@ Parsed Parse(const std::string& text, const std::string& source) {
 
 Parsed Load(const std::string& argument) {
     if (argument.empty() || argument[0] != '@') return Parse(argument, "script");
-    std::string file = argument.substr(1);
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        Parsed p;
-        p.error = "cannot read the script file \"" + file + "\"";
+    const std::string file = argument.substr(1);
+    Parsed p;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        p.error = "cannot read the script file \"" + ShownInput(file) + "\": it is a folder";
         return p;
     }
-    return Parse(text.str(), file);
+    // Read one byte past the limit, so an endless file (a device, a pipe
+    // that keeps writing) is cut off there and refused as too large.
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    if (in) {
+        text.resize(kMaxScriptBytes + 1);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (!in.is_open() || in.bad()) {
+        p.error = "cannot read the script file \"" + ShownInput(file) + "\"";
+        return p;
+    }
+    if (text.size() > kMaxScriptBytes) {
+        p.error = "the script file \"" + ShownInput(file) + "\" is larger than 1 MiB";
+        return p;
+    }
+    return Parse(text, file);
 }
 
 bool ClockReached(double clock, double at) { return clock >= at - 1e-6 * std::max(1.0, at); }
@@ -279,10 +315,11 @@ bool Runner::PointTarget(const Action& a, engine::Vector2& at) {
         return true;
     }
     const std::string& path = a.target.path;
+    const std::string shown = ShownInput(path);  // for messages
     engine::UiSystem* ui = engine::UiSystem::Find();
     auto roots = RootCanvases();
     if (!ui || roots.empty()) {
-        Fail(a, "no canvas exists, so the object path \"" + path + "\" has nothing to hit");
+        Fail(a, "no canvas exists, so the object path \"" + shown + "\" has nothing to hit");
         return false;
     }
     // Below a root canvas first ("MainScreen/Start"), then from the canvas
@@ -297,17 +334,17 @@ bool Runner::PointTarget(const Action& a, engine::Vector2& at) {
             found = roots[i]->transform()->Find(std::string_view(path).substr(name.size() + 1));
     }
     if (!found) {
-        Fail(a, "no object \"" + path + "\" below a canvas");
+        Fail(a, "no object \"" + shown + "\" below a canvas");
         return false;
     }
     auto* rt = found->gameObject()->GetComponent<engine::RectTransform>();
     if (!rt) {
-        Fail(a, "\"" + path + "\" is not a UI element (it has no RectTransform)");
+        Fail(a, "\"" + shown + "\" is not a UI element (it has no RectTransform)");
         return false;
     }
     ui->ForceLayout();
     if (!found->gameObject()->activeInHierarchy() || !rt->IsLaidOut()) {
-        Fail(a, "\"" + path + "\" is not shown (it or a parent is inactive)");
+        Fail(a, "\"" + shown + "\" is not shown (it or a parent is inactive)");
         return false;
     }
     const engine::UiRect& r = rt->rect();

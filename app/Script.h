@@ -74,11 +74,19 @@ struct Parsed {
     bool ok() const { return error.empty(); }
 };
 
+// Limits on a timeline: a script is a list of inputs a person writes, so
+// anything larger is a mistake (the wrong file), refused before it is read on.
+inline constexpr size_t kMaxScriptBytes = 1024 * 1024;
+inline constexpr size_t kMaxLineBytes = 64 * 1024;
+
 // Parses timeline text. `source` names it in messages ("script", a file).
-// The first bad line stops parsing and is named in `error`.
+// The first bad line stops parsing and is named in `error`, as is text past
+// kMaxScriptBytes or a line past kMaxLineBytes. Input quoted in messages is
+// shown escaped and cut (ShownInput).
 Parsed Parse(const std::string& text, const std::string& source = "script");
 
-// The --script argument: the text itself, or "@FILE" for a file's text.
+// The --script argument: the text itself, or "@FILE" for a file's text (not
+// a folder, at most kMaxScriptBytes).
 Parsed Load(const std::string& argument);
 
 // True when a clock of `clock` seconds has reached `at`, allowing for the

@@ -1,8 +1,11 @@
 #include "app/StateDump.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,7 +15,9 @@
 #include <iostream>
 #include <unordered_map>
 
+#include "app/InputText.h"
 #include "app/Script.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -20,6 +25,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Assets.h"
+#include "engine/services/Haptics.h"
 
 namespace dump {
 
@@ -27,55 +33,97 @@ using engine::Json;
 
 // ---- globs ----------------------------------------------------------------
 
-bool GlobMatch(std::string_view pattern, std::string_view path) {
-    enum Op { Lit, One, Star, DeepStar, DeepDirs };  // DeepDirs: "**/", no or any folders
-    struct Tok {
-        Op op;
-        char c;
-    };
-    std::vector<Tok> toks;
+Glob::Glob(std::string_view pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) {
-        char c = pattern[i];
+        const char c = pattern[i];
+        Token t{Op::Lit, c};
         if (c == '*' && i + 1 < pattern.size() && pattern[i + 1] == '*') {
-            bool dirs = i + 2 < pattern.size() && pattern[i + 2] == '/';
-            toks.push_back({dirs ? DeepDirs : DeepStar, 0});
+            const bool dirs = i + 2 < pattern.size() && pattern[i + 2] == '/';
+            t.op = dirs ? Op::DeepDirs : Op::DeepStar;
             i += dirs ? 2 : 1;
         } else if (c == '*') {
-            toks.push_back({Star, 0});
+            t.op = Op::Star;
         } else if (c == '?') {
-            toks.push_back({One, 0});
-        } else {
-            toks.push_back({Lit, c});
+            t.op = Op::One;
         }
-    }
-    const size_t m = toks.size(), n = path.size();
-    std::vector<signed char> memo((m + 1) * (n + 1), -1);
-    std::function<bool(size_t, size_t)> match = [&](size_t i, size_t j) -> bool {
-        signed char& r = memo[i * (n + 1) + j];
-        if (r >= 0) return r;
-        bool ok;
-        if (i == m) {
-            ok = j == n;
-        } else {
-            const Tok& t = toks[i];
-            switch (t.op) {
-                case Lit: ok = j < n && path[j] == t.c && match(i + 1, j + 1); break;
-                case One: ok = j < n && path[j] != '/' && match(i + 1, j + 1); break;
-                case Star: ok = match(i + 1, j) || (j < n && path[j] != '/' && match(i, j + 1)); break;
-                case DeepStar: ok = match(i + 1, j) || (j < n && match(i, j + 1)); break;
-                case DeepDirs:
-                    ok = match(i + 1, j);
-                    for (size_t k = j; !ok && k < n; ++k)
-                        if (path[k] == '/') ok = match(i + 1, k + 1);
-                    break;
-                default: ok = false;
+        // A run of stars matches what one of them matches: "***" is "**",
+        // "**/**/" is "**/", and "**" next to "*" or "**/" is "**". Merging
+        // keeps a pattern of thousands of stars as cheap as one.
+        if (!tokens_.empty() && IsStar(t.op) && IsStar(tokens_.back().op)) {
+            Op& last = tokens_.back().op;
+            if (last == t.op) continue;
+            if (last == Op::DeepStar || t.op == Op::DeepStar) {
+                last = Op::DeepStar;
+                continue;
             }
         }
-        r = ok ? 1 : 0;
-        return ok;
-    };
-    return match(0, 0);
+        tokens_.push_back(t);
+    }
+    mark_.assign(2 * (tokens_.size() + 1), 0);
 }
+
+// The pattern runs as a set of live states, advanced once per character of
+// the path: no recursion and no backtracking, so time is at most path length
+// times pattern length and memory is linear in the pattern. State 2i is
+// "before token i"; state 2i+1 is "inside the **/ that is token i" (it has
+// taken characters and must still end at a '/').
+bool Glob::Matches(std::string_view path) const {
+    const size_t m = tokens_.size();
+    auto canBeEmpty = [&](size_t i) { return i < m && IsStar(tokens_[i].op); };
+    std::vector<uint32_t>& now = live_;
+    std::vector<uint32_t>& next = nextLive_;
+    now.clear();
+    if (stamp_ > UINT32_MAX - path.size() - 2) {  // the marks' stamps would wrap
+        std::fill(mark_.begin(), mark_.end(), 0);
+        stamp_ = 0;
+    }
+    // Adds "before token i" and every state the stars that can match nothing
+    // lead on to from there.
+    auto before = [&](std::vector<uint32_t>& to, size_t i) {
+        for (;; ++i) {
+            if (mark_[2 * i] == stamp_) return;
+            mark_[2 * i] = stamp_;
+            to.push_back(static_cast<uint32_t>(2 * i));
+            if (!canBeEmpty(i)) return;
+        }
+    };
+    auto inside = [&](std::vector<uint32_t>& to, size_t i) {
+        if (mark_[2 * i + 1] == stamp_) return;
+        mark_[2 * i + 1] = stamp_;
+        to.push_back(static_cast<uint32_t>(2 * i + 1));
+    };
+    ++stamp_;
+    before(now, 0);
+    for (char c : path) {
+        ++stamp_;
+        next.clear();
+        for (uint32_t state : now) {
+            const size_t i = state / 2;
+            if (state % 2 == 1) {  // inside a **/
+                inside(next, i);
+                if (c == '/') before(next, i + 1);
+                continue;
+            }
+            if (i == m) continue;
+            const Token& t = tokens_[i];
+            switch (t.op) {
+                case Op::Lit: if (c == t.c) before(next, i + 1); break;
+                case Op::One: if (c != '/') before(next, i + 1); break;
+                case Op::Star: if (c != '/') before(next, i); break;
+                case Op::DeepStar: before(next, i); break;
+                case Op::DeepDirs:
+                    inside(next, i);
+                    if (c == '/') before(next, i + 1);
+                    break;
+            }
+        }
+        now.swap(next);
+        if (now.empty()) return false;
+    }
+    return mark_[2 * m] == stamp_;  // the live states are the ones marked in the last step
+}
+
+bool GlobMatch(std::string_view pattern, std::string_view path) { return Glob(pattern).Matches(path); }
 
 // ---- JSON text ----------------------------------------------------------------
 
@@ -321,7 +369,8 @@ double Angle(float a) { return std::llround(static_cast<double>(a) * 10000.0) >=
 class DocumentWriter {
 public:
     DocumentWriter(engine::World& world, const std::vector<std::string>& filters, JsonWriter& w)
-        : world_(world), filters_(filters), w_(w) {
+        : world_(world), w_(w) {
+        for (const std::string& f : filters) filters_.emplace_back(f);
         refs_.ref = [this](const engine::Object* o) { return Reference(o); };
     }
 
@@ -351,10 +400,23 @@ public:
         }
         w_.EndArray();
         w_.PlainKey("prefs"); PrefsState();
+        w_.PlainKey("haptics"); HapticsState();
         w_.EndObject();
     }
 
 private:
+    // Haptic taps asked for so far, per strength, softest first.
+    void HapticsState() {
+        using engine::HapticImpact;
+        const auto* counter = world_.FindService<engine::HapticsCounter>();
+        w_.BeginObject();
+        for (HapticImpact s : {HapticImpact::Soft, HapticImpact::Medium, HapticImpact::Rigid, HapticImpact::Heavy}) {
+            w_.PlainKey(engine::Haptics::Name(s));
+            w_.Int(counter ? counter->counts[static_cast<size_t>(s)] : 0);
+        }
+        w_.EndObject();
+    }
+
     // The preference store's keys, in order (values can be large records;
     // `trundle prefs list` shows them).
     void PrefsState() {
@@ -378,8 +440,8 @@ private:
 
     bool Wanted(const std::string& path) const {
         if (filters_.empty()) return true;
-        for (auto& f : filters_)
-            if (GlobMatch(f, path)) return true;
+        for (const Glob& f : filters_)
+            if (f.Matches(path)) return true;
         return false;
     }
 
@@ -467,7 +529,7 @@ private:
     }
 
     engine::World& world_;
-    const std::vector<std::string>& filters_;
+    std::vector<Glob> filters_;  // compiled once per document
     JsonWriter& w_;
     engine::WriteContext refs_;
     bool assetsIndexed_ = false;
@@ -512,41 +574,61 @@ std::unique_ptr<Dumper> Dumper::Open(const std::string& path, double every, std:
     d->every_ = every;
     d->filters_ = std::move(filters);
     if (path == "-") {
-        d->out_ = &std::cout;
+        d->fd_ = STDOUT_FILENO;
     } else {
-        auto f = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-        if (!*f) {
-            error = "cannot write the state dump to \"" + path + "\"";
+        d->fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (d->fd_ < 0) {
+            error = "cannot write the state dump to \"" + ShownInput(path) + "\": " + std::strerror(errno);
             return nullptr;
         }
-        d->out_ = f.get();
-        d->file_ = std::move(f);
+        d->ownsFd_ = true;
     }
     return d;
 }
 
-Dumper::~Dumper() = default;
+Dumper::~Dumper() {
+    if (ownsFd_) ::close(fd_);
+}
 
 void Dumper::Write(engine::World& world, bool pretty) {
-    buffer_.clear();  // keeps its capacity: a run's dumps are about the same size
+    if (failed_) return;  // the dump is broken already; the error was logged
+    buffer_.clear();      // keeps its capacity: a run's dumps are about the same size
     WriteDocument(world, pretty, filters_, buffer_);
     buffer_ += '\n';
-    out_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    out_->flush();
-    if (!*out_ && !failed_) {
+    for (size_t done = 0; done < buffer_.size();) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
         failed_ = true;
-        engine::Log::Error("Cannot write the state dump to \"" + path_ + "\"");
+        const std::string where = path_ == "-" ? "standard output" : "\"" + ShownInput(path_) + "\"";
+        if (n < 0 && errno == EPIPE) {
+            // Nobody reads any more (`| head`): end the run as a quit request
+            // would, so the saves flush and the exit code says the dump is short.
+            engine::Log::Error("Cannot write the state dump to " + where + ": the reader closed it; the run ends");
+            engine::Application::Quit();
+        } else {
+            engine::Log::Error("Cannot write the state dump to " + where + ": " +
+                               (n < 0 ? std::strerror(errno) : "nothing was written"));
+        }
+        return;
     }
 }
 
 void Dumper::AfterFrame(engine::World& world) {
     if (every_ <= 0) return;
     clock_ += engine::Time::unscaledDeltaTime;
-    if (!script::ClockReached(clock_, static_cast<double>(samples_ + 1) * every_)) return;
+    // The multiples of the period the clock has reached, allowing for the
+    // rounding of summed frame times; past a double's range every frame is
+    // a new multiple.
+    double reached = std::floor(clock_ / every_);
+    if (std::isfinite(reached) && script::ClockReached(clock_, (reached + 1) * every_)) reached += 1;
+    if (std::isfinite(reached) && !(reached > sampled_)) return;
     Write(world, false);
     // A frame longer than the period takes one sample, not several alike.
-    do ++samples_;
-    while (script::ClockReached(clock_, static_cast<double>(samples_ + 1) * every_));
+    sampled_ = reached;
 }
 
 bool Dumper::AtExit(engine::World& world) {

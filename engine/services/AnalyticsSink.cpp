@@ -1,6 +1,7 @@
 #include "engine/services/AnalyticsSink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,16 +42,40 @@ void Close(SinkState& s) {
     }
 }
 
-// Opens the file for appending, making its folder; logs and returns false on failure.
+void Dropped(const SinkState& s, std::string_view what, std::string_view why, std::string_view eventName) {
+    Log::Error(fmt::format("Analytics: cannot {} {}: {}; event \"{}\" dropped", what, s.path.string(), why, eventName));
+}
+
+// True when the file is empty or its last byte ends a line. A file that
+// cannot be read back is taken as ending one: nothing better can be known.
+bool EndsALine(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
+    char last = '\n';
+    return ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
+}
+
+// Opens the file for appending, making its folder. A last line left torn
+// (by a crash, or a full disk in this or an earlier run) is ended first, so
+// the next event starts on a line of its own. Logs, closes and returns false
+// when either fails: the event is dropped rather than glued to the damage.
 bool EnsureOpen(SinkState& s, std::string_view eventName) {
     if (s.fd >= 0) return true;
     std::error_code ec;
     if (s.path.has_parent_path()) std::filesystem::create_directories(s.path.parent_path(), ec);
-    s.fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    s.fd = ::open(s.path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (s.fd < 0) s.fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (s.fd < 0) {
-        Log::Error(fmt::format("Analytics: cannot open {}: {}; event \"{}\" dropped", s.path.string(),
-                               std::strerror(errno), eventName));
+        Dropped(s, "open", std::strerror(errno), eventName);
         return false;
+    }
+    if (!EndsALine(s.fd)) {
+        const ssize_t n = ::write(s.fd, "\n", 1);
+        if (n != 1) {
+            Dropped(s, "end the torn last line of", n < 0 ? std::strerror(errno) : "nothing was written", eventName);
+            Close(s);
+            return false;
+        }
     }
     return true;
 }
@@ -95,14 +120,14 @@ bool AnalyticsSink::ReportEvent(std::string_view name, const AnalyticsParameters
     }
     if (!EnsureOpen(s, name)) return false;
     line.push_back('\n');
-    const ssize_t written = ::write(s.fd, line.data(), line.size());
+    ssize_t written;
+    do written = ::write(s.fd, line.data(), line.size());
+    while (written < 0 && errno == EINTR);
     if (written != static_cast<ssize_t>(line.size())) {
-        const char* why = written < 0 ? std::strerror(errno) : "short write";
-        Log::Error(fmt::format("Analytics: cannot write {}: {}; event \"{}\" dropped", s.path.string(), why, name));
-        // A short write left part of a line: end it so the next event starts
-        // on a line of its own (readers skip the damaged one).
-        if (written > 0) (void)!::write(s.fd, "\n", 1);
-        Close(s);  // opened afresh for the next event
+        Dropped(s, "write", written < 0 ? std::strerror(errno) : "the disk took only part of the line", name);
+        // Part of a line may be in the file: the next event opens it afresh,
+        // which ends that line first (readers skip the damaged one).
+        Close(s);
         return false;
     }
     return true;

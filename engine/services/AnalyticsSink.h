@@ -11,7 +11,11 @@
 // Two operations, as an analytics service offers them:
 //   ReportEvent        appends one line; the line reaches the file at once
 //                      (one write per line, so a crash never leaves half an
-//                      event before a whole one)
+//                      event before a whole one). A torn last line (a crash
+//                      or a full disk mid-write, in this run or an earlier
+//                      one) is ended before the next event, which therefore
+//                      starts on a line of its own; if that line break cannot
+//                      be written the event is dropped, never glued to it.
 //   SendEventsBuffer   makes every line written so far durable (fsync)
 // A sink that cannot write (no folder, a full disk, no permission) logs one
 // error per dropped event and goes on; the game never stops for analytics.

@@ -121,10 +121,13 @@ TEST_F(PrefsCommandTest, EveryDecodedRecordEncodesBackToTheSameBytes) {
 
 TEST_F(PrefsCommandTest, BadInputPrintsAMessageAndExitsOne) {
     const std::string coins = DataSerializer::Serialize(Quorvi::Trundle::Data::CoinsData{});
+    for (const std::vector<std::string>& usage :
+         std::vector<std::vector<std::string>>{{}, {"frobnicate"}, {"get"}, {"get", "a", "b"}, {"list", "x"}}) {
+        const Outcome r = Command(usage);
+        EXPECT_EQ(r.code, 2) << "a usage error: " << testing::PrintToString(usage);
+        EXPECT_NE(r.err.find("usage: trundle prefs"), std::string::npos) << r.err;
+    }
     const std::vector<std::vector<std::string>> bad = {
-        {},
-        {"frobnicate"},
-        {"get"},
         {"decode", "NoSuchType", coins},
         {"decode", "GiftData", coins},              // a record of another type
         {"decode", "CoinsData", "not base64!"},

@@ -183,7 +183,13 @@ TEST_F(StateDump, DocumentListsClocksInputAndEveryObjectWithItsComponents) {
       ]
     }
   ],
-  "prefs": ["CurrentLevel", "LevelsLoop"]
+  "prefs": ["CurrentLevel", "LevelsLoop"],
+  "haptics": {
+    "soft": 0,
+    "medium": 0,
+    "rigid": 0,
+    "heavy": 0
+  }
 })";
     EXPECT_EQ(dump::Text(world(), true), expected);
 }
@@ -228,9 +234,14 @@ TEST(DumpText, NumbersHaveAFixedPrecision) {
 }
 
 TEST(DumpText, GlobsMatchWithinAndAcrossPathSegments) {
+    auto repeat = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
     struct Case {
-        const char* pattern;
-        const char* path;
+        std::string pattern;
+        std::string path;
         bool match;
     } cases[] = {
         {"Car", "Car", true},
@@ -249,6 +260,23 @@ TEST(DumpText, GlobsMatchWithinAndAcrossPathSegments) {
         {"Point?", "Point", false},
         {"A?B", "A/B", false},
         {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+        {"a/**/b", "a/b", true},
+        {"a/**/b", "a/x/y/b", true},
+        {"a/**/b", "a/xb", false},
+        {"**/", "Car/", true},
+        {"**/", "Car", false},
+        {"*?*", "/", false},
+        // Patterns as long as a command line may carry: no recursion, no blow-up.
+        {std::string(100000, '*'), "Car/Wheel/Nut", true},
+        {"*" + std::string(100000, '*'), "Car/Wheel/Nut", true},
+        {repeat("a*", 50000) + "b", std::string(3000, 'a'), false},
+        {"**" + repeat("a*", 50000) + "b", std::string(3000, 'a') + "b", false},
+        {repeat("a*", 500) + "b", std::string(3000, 'a') + "b", true},
+        {repeat("*/", 20000) + "**", repeat("x/", 100), false},
+        {repeat("**/", 20000) + "Start", "Main/Screen/Start", true},
+        {repeat("?", 3000), std::string(3000, 'q'), true},
+        {repeat("?", 3000), std::string(2999, 'q'), false},
     };
-    for (auto& c : cases) EXPECT_EQ(dump::GlobMatch(c.pattern, c.path), c.match) << c.pattern << " vs " << c.path;
+    for (auto& c : cases)
+        EXPECT_EQ(dump::GlobMatch(c.pattern, c.path), c.match) << c.pattern.substr(0, 40) << " vs " << c.path.substr(0, 40);
 }

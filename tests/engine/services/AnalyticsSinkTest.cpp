@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "tests/support/Harness.h"
 
@@ -76,6 +81,79 @@ TEST_F(AnalyticsSinkTest, ASinkThatCannotWriteLogsOneErrorPerEventAndDropsIt) {
     AnalyticsSink::OpenFile(dir / "events.jsonl");
     EXPECT_TRUE(AnalyticsSink::ReportEvent("level_start", {}));
     EXPECT_EQ(Lines(dir / "events.jsonl").size(), 1u);
+}
+
+// Caps the size this process may grow a file to (RLIMIT_FSIZE) while it
+// lives, so a write stops part way as on a full disk; SIGXFSZ is ignored
+// meanwhile, so the write fails instead of the process dying.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit cap = old_;
+        cap.rlim_cur = bytes;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// What is on each line after two events, "first" and "second": "@name" an
+// event of that name, "~" a damaged line (not an event), else the text itself.
+bool LineIs(const std::string& line, const std::string& expected) {
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    const bool event = j.is_object() && j.contains("name") && j["name"].is_string();
+    if (expected == "~") return !event;
+    if (expected[0] == '@') return event && j["name"] == expected.substr(1);
+    return line == expected;
+}
+
+TEST_F(AnalyticsSinkTest, AnEventNeverContinuesATornLine) {
+    const std::string old = R"({"name":"level_start","parameters":{},"time":"t"})";
+    const std::string torn = R"({"name":"level_fin)";
+    struct Case {
+        const char* what;
+        std::string before;          // the file before this run; "-" = no file
+        long long room;              // bytes the first event may add before the disk is full; -1 = no limit
+        bool firstKept;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a new file", "-", -1, true, {"@first", "@second"}},
+        {"whole lines", old + "\n", -1, true, {old, "@first", "@second"}},
+        {"a line torn by a crash", old + "\n" + torn, -1, true, {old, torn, "@first", "@second"}},
+        {"a torn line and no room for its line break", torn, 0, false, {torn, "@second"}},
+        {"a full disk part way through an event", old + "\n", 10, false, {old, "~", "@second"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto file = dir / "events.jsonl";
+        if (c.before != "-") std::ofstream(file, std::ios::binary) << c.before;
+        log.Clear();
+        AnalyticsSink::OpenFile(file);  // a new run
+        {
+            std::optional<FileSizeCap> cap;
+            if (c.room >= 0) cap.emplace(static_cast<rlim_t>(c.before.size() + c.room));
+            EXPECT_EQ(AnalyticsSink::ReportEvent("first", {{"level_number", 1}}), c.firstKept);
+        }
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.firstKept ? 0 : 1);
+        if (!c.firstKept) {
+            EXPECT_TRUE(log.ContainsSubstring("event \"first\" dropped"));
+        }
+        EXPECT_TRUE(AnalyticsSink::ReportEvent("second", {}));
+        const auto lines = Lines(file);
+        EXPECT_EQ(lines.size(), c.lines.size()) << testing::PrintToString(lines);
+        for (size_t i = 0; i < std::min(lines.size(), c.lines.size()); ++i)
+            EXPECT_TRUE(LineIs(lines[i], c.lines[i])) << i << ": " << lines[i];
+    }
 }
 
 TEST_F(AnalyticsSinkTest, TextsThatAreNotUtf8AreKeptAsAValidLine) {
