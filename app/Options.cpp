@@ -58,8 +58,10 @@ std::string Numbers(const NumberArguments& raw, AppOptions& o) {
     }
     if (raw.fixedFps) {
         double f;
-        if (!ReadNumber(*raw.fixedFps, f) || !(f > 0 && f <= 100000))
-            return "--fixed-fps must be a number of frames per second, more than 0 and at most 100000, not " +
+        // At least 0.01: a frame of more than 100 s would overflow the
+        // engine's single-precision frame time long before it meant anything.
+        if (!ReadNumber(*raw.fixedFps, f) || !(f >= 0.01 && f <= 100000))
+            return "--fixed-fps must be a number of frames per second, from 0.01 to 100000, not " +
                    Quoted(*raw.fixedFps);
         o.fixedFps = f;
     }

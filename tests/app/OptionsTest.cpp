@@ -56,8 +56,8 @@ TEST(CommandLine, SampleSceneRunsAFixedNumberOfFramesAndLogsTheLoad) {
 }
 
 TEST(CommandLine, BadOptionsExitWithTwoAndAMessage) {
-    const char* cases[] = {"--frames x", "--frames -1", "--fixed-fps 0", "--fixed-fps abc", "--no-such-option",
-                           "--seed -5"};
+    const char* cases[] = {"--frames x",      "--frames -1",       "--fixed-fps 0", "--fixed-fps 1e-300",
+                           "--fixed-fps abc", "--no-such-option", "--seed -5"};
     for (const char* c : cases) {
         auto r = Trundle(c);
         EXPECT_EQ(r.code, 2) << c << "\n" << r.output;
