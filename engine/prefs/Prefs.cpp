@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 
 namespace engine {
@@ -74,6 +75,15 @@ bool Prefs::HasKey(std::string_view key) { return Store().Find(key) != nullptr; 
 void Prefs::DeleteKey(std::string_view key) { Store().Delete(key); }
 void Prefs::DeleteAll() { Store().DeleteAll(); }
 void Prefs::Flush() { Store().Flush(); }
+std::string Prefs::SaveError() { return Store().SaveError(); }
+
+bool Prefs::FlushAtQuit() {
+    Store().Flush();
+    const std::string error = Store().SaveError();
+    if (error.empty()) return true;
+    Log::Error("prefs: this run's progress is not saved: " + error);
+    return false;
+}
 
 void Prefs::UseInMemory() {
     Unsubscribe();

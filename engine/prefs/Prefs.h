@@ -33,6 +33,12 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     static void Flush();
+    // Empty while every change is saved; otherwise what is not, where and
+    // why (the file store's SaveError()). A failed save is retried by Flush().
+    static std::string SaveError();
+    // The last flush of a run: false, with an error naming the file and the
+    // cause logged, when this run's changes could not all be saved.
+    static bool FlushAtQuit();
 
     // A fresh, empty store in memory; any file store is flushed and closed.
     static void UseInMemory();

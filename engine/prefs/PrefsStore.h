@@ -37,6 +37,9 @@ public:
     virtual void DeleteAll() = 0;
     // Makes every change so far durable (a no-op for memory).
     virtual void Flush() = 0;
+    // Empty while everything is saved; otherwise what could not be saved,
+    // where and why ("2 change(s) not saved to /x/prefs.db: disk full").
+    virtual std::string SaveError() const { return {}; }
     // Every key, in byte order.
     virtual std::vector<std::string> Keys() const = 0;
 };

@@ -1,15 +1,22 @@
 #include "engine/prefs/SqlitePrefsStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/SaveFolderLock.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -31,90 +38,344 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 
+// Entries that held no value of their kind, copied as they were stored, with
+// why and when. Made only when there is one to keep; other builds ignore it.
+constexpr const char* kCreateUnreadable =
+    "CREATE TABLE IF NOT EXISTS prefs_unreadable("
+    " key TEXT NOT NULL, kind, value, reason TEXT NOT NULL, kept TEXT NOT NULL)";
+constexpr const char* kKeepUnreadable =
+    "INSERT INTO prefs_unreadable(key, kind, value, reason, kept)"
+    " SELECT key, kind, value, ?2, datetime('now') FROM prefs WHERE key = ?1";
+constexpr const char* kSelectUnreadable = "SELECT key, kind, value, reason, kept FROM prefs_unreadable";
+
 bool IsCorruption(int rc) {
     const int primary = rc & 0xFF;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Faults of the medium or of access rights: the file itself may be fine.
+bool IsAccessFault(int rc) {
+    switch (rc & 0xFF) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_PERM:
+        case SQLITE_NOLFS:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string ErrorText(sqlite3* db, int rc) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (text.empty()) text = sqlite3_errstr(rc);
+    // The system's word says more than "disk I/O error": "File too large".
+    const int primary = rc & 0xFF;
+    if (db && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN)) {
+        if (const int e = sqlite3_system_errno(db)) text += std::string(" (") + std::strerror(e) + ")";
+    }
     return text;
 }
 
 // Runs a statement that returns no rows or whose rows are not needed.
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+std::string ColumnText(sqlite3_stmt* st, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, col))) : std::string();
+}
+
 // Runs a one-column query and collects its rows as text.
 int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        rows.emplace_back(text ? text : "");
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) rows.push_back(ColumnText(st, 0));
     sqlite3_finalize(st);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Each row of the table as a key and a value. Rows that do not hold a
-// well-formed value (a hand-edited file, say) are passed to `bad`.
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Quoted(const std::string& s) {
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A stored value as the inspector shows it: numbers as they are, text
+// JSON-quoted, a blob in SQL's hex form.
+std::string ValueLiteral(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(st, col));
+        case SQLITE_FLOAT: return fmt::format("{}", sqlite3_column_double(st, col));
+        case SQLITE_TEXT: return Quoted(ColumnText(st, col));
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(st, col));
+            const int n = sqlite3_column_bytes(st, col);
+            std::string hex = "X'";
+            for (int i = 0; i < std::min(n, 32); ++i) hex += fmt::format("{:02X}", bytes[i]);
+            hex += "'";
+            if (n > 32) hex += fmt::format(" ({} bytes)", n);
+            return hex;
+        }
+        default: return "NULL";
+    }
+}
+
+const char* TypeWords(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "a whole number";
+        case SQLITE_FLOAT: return "a real number";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "a blob";
+        default: return "NULL";
+    }
+}
+
+// The value of a row's `kind` and `value` columns, or false with why it has none.
+bool ValueOf(sqlite3_stmt* st, int kindCol, int valueCol, PrefsValue& out, std::string& reason) {
+    const bool hasKind = sqlite3_column_type(st, kindCol) == SQLITE_TEXT;
+    const std::string kind = hasKind ? ColumnText(st, kindCol) : std::string();
+    const int type = sqlite3_column_type(st, valueCol);
+    if (kind == "int") {
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(st, valueCol);
+            if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+                out = PrefsValue::Int(static_cast<std::int32_t>(v));
+                return true;
+            }
+            reason = "an int entry holding a whole number past 32 bits";
+            return false;
+        }
+    } else if (kind == "float") {
+        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+            out = PrefsValue::Float(static_cast<float>(sqlite3_column_double(st, valueCol)));
+            return true;
+        }
+        if (type == SQLITE_NULL) {  // SQLite stores NaN as NULL
+            out = PrefsValue::Float(std::numeric_limits<float>::quiet_NaN());
+            return true;
+        }
+    } else if (kind == "string") {
+        if (type == SQLITE_TEXT) {
+            out = PrefsValue::String(ColumnText(st, valueCol));
+            return true;
+        }
+    } else {
+        reason = hasKind ? "an entry of unknown kind " + Quoted(kind) : std::string("an entry without a kind");
+        return false;
+    }
+    reason = std::string(kind == "int" ? "an " : "a ") + kind + " entry holding " + TypeWords(type);
+    return false;
+}
+
+struct BadRow {
+    std::string key, value, reason;
+};
+
+// Each row of the table as a key and a value; rows that hold no value of
+// their kind (a hand-edited file, another build's) go to `bad`.
 int ForEachRow(sqlite3* db, const std::function<void(std::string, PrefsValue)>& row,
-               const std::function<void(const std::string&)>& bad) {
+               const std::function<void(BadRow)>& bad) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        const std::string kind = kindText ? kindText : "";
-        const int type = sqlite3_column_type(st, 2);
-        if (kind == "int" && type == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(st, 2);
-            if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-                row(std::move(key), PrefsValue::Int(static_cast<std::int32_t>(v)));
-                continue;
-            }
-        } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            row(std::move(key), PrefsValue::Float(static_cast<float>(sqlite3_column_double(st, 2))));
-            continue;
-        } else if (kind == "float" && type == SQLITE_NULL) {
-            // SQLite stores NaN as NULL.
-            row(std::move(key), PrefsValue::Float(std::numeric_limits<float>::quiet_NaN()));
-            continue;
-        } else if (kind == "string" && type == SQLITE_TEXT) {
-            const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            row(std::move(key), PrefsValue::String(std::string(s ? s : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)))));
-            continue;
-        }
-        bad(key);
+        std::string key = ColumnText(st, 0);
+        PrefsValue value;
+        std::string reason;
+        if (ValueOf(st, 1, 2, value, reason))
+            row(std::move(key), std::move(value));
+        else
+            bad({std::move(key), ValueLiteral(st, 2), std::move(reason)});
     }
     sqlite3_finalize(st);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Opens an existing store file without creating or changing it. A WAL file
-// needs its shared-memory index; a read-only connection may be refused one,
-// so a read-write connection that is told to stay query-only is the fallback.
-sqlite3* OpenExisting(const fs::path& path, std::string& error) {
+// Whether the prefs table is one this store can read and write as it
+// expects. Returns an SQLite code; a table of another shape sets `problem`.
+int CheckShape(sqlite3* db, std::string& problem) {
+    sqlite3_stmt* st = nullptr;
+    // Names in SQLite are case-insensitive: "PREFS" is the same table.
+    int rc = sqlite3_prepare_v2(db, "SELECT type, coalesce(sql, '') FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE",
+                                -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool found = false;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        found = true;
+        const std::string type = ColumnText(st, 0);
+        if (type != "table")
+            problem = "\"prefs\" is a " + type + ", not a table";
+        else if (Upper(ColumnText(st, 1)).rfind("CREATE VIRTUAL", 0) == 0)
+            problem = "\"prefs\" is a virtual table";
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return rc;
+    if (!found || !problem.empty()) return SQLITE_OK;
+
+    struct Column {
+        std::string name, type;
+        bool notNull;
+        int pk, hidden;
+    };
+    std::vector<Column> columns;
+    rc = sqlite3_prepare_v2(db, "SELECT name, upper(type), \"notnull\", pk, hidden FROM pragma_table_xinfo('prefs') ORDER BY cid",
+                            -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        columns.push_back({Upper(ColumnText(st, 0)), ColumnText(st, 1), sqlite3_column_int(st, 2) != 0,
+                           sqlite3_column_int(st, 3), sqlite3_column_int(st, 4)});
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return rc;
+    std::string names;
+    for (const Column& c : columns) names += (names.empty() ? "" : ", ") + c.name;
+    auto find = [&](const char* name) -> const Column* {
+        for (const Column& c : columns)
+            if (c.name == name) return &c;
+        return nullptr;
+    };
+    const Column* key = find("KEY");
+    const Column* kind = find("KIND");
+    const Column* value = find("VALUE");
+    const std::string what = "its prefs table ";
+    if (columns.size() != 3 || !key || !kind || !value) {
+        problem = what + "has the columns (" + names + "), not (key, kind, value)";
+    } else if (key->pk != 1 || kind->pk != 0 || value->pk != 0) {
+        problem = what + "does not have key alone as its primary key";
+    } else if (key->type != "TEXT") {
+        problem = what + "declares key as \"" + key->type + "\", not TEXT";
+    } else if (!value->type.empty() && value->type != "BLOB") {
+        problem = what + "declares value as \"" + value->type + "\", which converts what is stored";
+    } else if (value->notNull) {
+        problem = what + "does not accept NULL values";
+    } else if (key->hidden || kind->hidden || value->hidden) {
+        problem = what + "has generated columns";
+    }
+    if (!problem.empty()) return SQLITE_OK;
+
+    // Keys compare byte for byte; a unique index of its own would refuse writes.
+    rc = sqlite3_prepare_v2(db,
+                            "SELECT l.name, l.origin, l.\"unique\","
+                            " (SELECT group_concat(x.coll) FROM pragma_index_xinfo(l.name) x WHERE x.key = 1)"
+                            " FROM pragma_index_list('prefs') l",
+                            -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW && problem.empty()) {
+        const std::string origin = ColumnText(st, 1);
+        if (origin == "pk" && Upper(ColumnText(st, 3)) != "BINARY")
+            problem = what + "compares keys with the collation " + ColumnText(st, 3);
+        else if (origin != "pk" && sqlite3_column_int(st, 2) != 0)
+            problem = what + "has the unique index \"" + ColumnText(st, 0) + "\"";
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return rc;
+    if (!problem.empty()) return SQLITE_OK;
+
+    std::vector<std::string> triggers;
+    rc = Query(db, "SELECT name FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'prefs' COLLATE NOCASE", triggers);
+    if (rc == SQLITE_OK && !triggers.empty()) problem = what + "has the trigger \"" + triggers[0] + "\"";
+    return rc;
+}
+
+// ---- reading a file without changing anything beside it --------------------
+
+// "file:" URI of a path, for SQLite's URI parameters.
+std::string FileUri(const fs::path& path, const char* query) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    std::string uri = "file:";
+    for (unsigned char c : (ec ? path : absolute).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?" + query;
+}
+
+// A reading connection, and the temporary copy it may read from.
+struct Reader {
+    sqlite3* db = nullptr;
+    fs::path copy;
+    Reader() = default;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() {
+        if (db) sqlite3_close_v2(db);
+        std::error_code ec;
+        if (!copy.empty()) fs::remove_all(copy, ec);
+    }
+};
+
+bool OpenAndProbe(const std::string& name, int flags, Reader& r, std::string& error) {
+    int rc = sqlite3_open_v2(name.c_str(), &r.db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(r.db, 1);
+        // A game writing at the same moment holds its lock for a moment at most.
+        sqlite3_busy_timeout(r.db, 2000);
+        rc = Exec(r.db, "SELECT count(*) FROM sqlite_schema");
+    }
+    if (rc == SQLITE_OK) return true;
+    error = ErrorText(r.db, rc);
+    sqlite3_close_v2(r.db);
+    r.db = nullptr;
+    return false;
+}
+
+// Opens an existing store file for reading. A read-only connection to a WAL
+// database makes the journal and its index when they are missing, and
+// cannot remove them again: left over, and made read-only like the file,
+// they keep every later write failing. So:
+//  - no journal with anything in it: the file is all there is, and is read
+//    as it stands (immutable), with no locks and nothing made beside it;
+//  - a journal and its index, as a running game has them: an ordinary
+//    read-only connection, which shares them;
+//  - otherwise (a crashed run's journal, or one this user may not share):
+//    a copy in the temporary folder, where SQLite may replay it.
+bool OpenForReading(const fs::path& path, Reader& r, std::string& error) {
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         error = "no preference store at " + path.string();
-        return nullptr;
+        return false;
     }
-    for (int flags : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-        if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA query_only = 1");
-        if (rc == SQLITE_OK) rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
-        if (rc == SQLITE_OK) return db;
-        error = ErrorText(db, rc);
-        sqlite3_close_v2(db);
-        if (IsCorruption(rc)) break;
+    auto holdsData = [&](const char* suffix) {
+        std::error_code e;
+        const auto size = fs::file_size(path.string() + suffix, e);
+        return !e && size > 0;
+    };
+    const bool walData = holdsData("-wal");
+    const bool journalData = holdsData("-journal");
+    if (!walData && !journalData)
+        return OpenAndProbe(FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, r, error);
+    if (walData && fs::exists(path.string() + "-shm", ec) &&
+        OpenAndProbe(FileUri(path, "mode=ro"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, r, error))
+        return true;
+
+    std::string pattern = (fs::temp_directory_path(ec) / "trundle-prefs-read-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+        error = "cannot make a temporary copy to read its journal: " + std::string(std::strerror(errno));
+        return false;
     }
-    return nullptr;
+    r.copy = pattern;
+    const fs::path copy = r.copy / "prefs.db";
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        const fs::path from = path.string() + suffix;
+        if (*suffix && !fs::exists(from, ec)) continue;
+        fs::copy_file(from, copy.string() + suffix, ec);
+        if (ec) {
+            error = "cannot copy " + from.string() + " to read it: " + ec.message();
+            return false;
+        }
+    }
+    return OpenAndProbe(copy.string(), SQLITE_OPEN_READWRITE, r, error);
 }
 
 std::string Timestamp() {
@@ -147,6 +408,42 @@ void SqlitePrefsStore::Close() {
     db_ = nullptr;
 }
 
+bool SqlitePrefsStore::FixJournalFiles(std::string& reason) {
+    // Journal files this user cannot write, left by a connection that could
+    // not remove them (a look at the file while it was read-only), make every
+    // write fail even once the file is writable. While this process holds the
+    // folder's lock no other game has them open: the index (-shm) is rebuilt
+    // by SQLite from the journal, and an empty journal holds nothing.
+    std::error_code ec;
+    if (options_.readOnly || (fs::exists(path_, ec) && ::access(path_.c_str(), W_OK) != 0)) return true;
+    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    for (const char* suffix : {"-shm", "-wal"}) {
+        const std::string file = path_.string() + suffix;
+        if (!fs::exists(file, ec) || ::access(file.c_str(), W_OK) == 0) continue;
+        if (!SaveFolderLock::HeldHere(folder)) {
+            reason = file + " is read-only";
+            return false;
+        }
+        const bool index = std::string_view(suffix) == "-shm";
+        if (index || fs::file_size(file, ec) == 0) {
+            fs::remove(file, ec);
+            if (ec) {
+                reason = file + " is read-only and cannot be removed: " + ec.message();
+                return false;
+            }
+            Log::WarningF("prefs: removed {}, which an earlier look at the store left read-only", file);
+            continue;
+        }
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);
+        if (ec || ::access(file.c_str(), W_OK) != 0) {
+            reason = file + " is read-only" + (ec ? ": " + ec.message() : std::string());
+            return false;
+        }
+        Log::WarningF("prefs: made {} writable again; an earlier look at the store had left it read-only", file);
+    }
+    return true;
+}
+
 SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen(std::string& reason) {
     std::error_code ec;
     if (path_.has_parent_path()) {
@@ -156,18 +453,30 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen(std::string& reason) {
             return OpenResult::Unavailable;
         }
     }
+    if (!FixJournalFiles(reason)) return OpenResult::Unavailable;
+
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    const int mode = options_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path_.c_str(), &db, mode | SQLITE_OPEN_NOMUTEX,
                              options_.vfs.empty() ? nullptr : options_.vfs.c_str());
-    auto fail = [&](int code, OpenResult result) {
-        reason = ErrorText(db, code);
+    auto close = [&](OpenResult result) {
         for (auto* st : {upsert_, delete_}) sqlite3_finalize(st);
         upsert_ = delete_ = nullptr;
         sqlite3_close_v2(db);
         return result;
     };
+    auto fail = [&](int code, OpenResult result) {
+        reason = ErrorText(db, code);
+        return close(result);
+    };
     auto failRc = [&](int code) { return fail(code, IsCorruption(code) ? OpenResult::Corrupt : OpenResult::Unavailable); };
     if (rc != SQLITE_OK) return failRc(rc);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        // Closed before the first read: only reading makes SQLite create the
+        // journal files, which this connection could not remove again.
+        reason = "the file is read-only";
+        return close(OpenResult::Unavailable);
+    }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, options_.busyTimeoutMs);
 
@@ -178,18 +487,13 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen(std::string& reason) {
     if ((rc = Query(db, "PRAGMA integrity_check", rows)) != SQLITE_OK) return failRc(rc);
     if (rows.size() != 1 || rows[0] != "ok") {
         reason = "integrity check failed: " + (rows.empty() ? std::string("no result") : rows[0]);
-        sqlite3_close_v2(db);
-        return OpenResult::Corrupt;
+        return close(OpenResult::Corrupt);
     }
-    rows.clear();
-    if ((rc = Query(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", rows)) != SQLITE_OK)
-        return failRc(rc);
-    if (!rows.empty() && rows[0] != "0") {
-        // A table called prefs with other columns: someone else's database.
-        sqlite3_stmt* probe = nullptr;
-        rc = sqlite3_prepare_v2(db, kSelectAll, -1, &probe, nullptr);
-        sqlite3_finalize(probe);
-        if (rc != SQLITE_OK) return fail(rc, OpenResult::Corrupt);
+    std::string shape;
+    if ((rc = CheckShape(db, shape)) != SQLITE_OK) return failRc(rc);
+    if (!shape.empty()) {
+        reason = shape;
+        return close(OpenResult::Corrupt);
     }
     rows.clear();
     if ((rc = Query(db, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) return failRc(rc);
@@ -198,7 +502,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen(std::string& reason) {
     if ((rc = Exec(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return failRc(rc);
     if ((rc = Exec(db, kCreateTable)) != SQLITE_OK) return failRc(rc);
 
-    int bad = 0;
+    std::vector<BadRow> bad;
     rc = ForEachRow(
         db,
         [this](std::string key, PrefsValue value) {
@@ -206,11 +510,48 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen(std::string& reason) {
             if (clearAll_ || dirty_.count(key)) return;
             cache_.Set(key, std::move(value));
         },
-        [&](const std::string& key) {
-            ++bad;
-            Log::WarningF("prefs: ignoring entry \"{}\" in {}: its value does not match its kind", key, path_.string());
-        });
+        [&](BadRow row) { bad.push_back(std::move(row)); });
     if (rc != SQLITE_OK) return failRc(rc);
+
+    if (!bad.empty()) {
+        for (const BadRow& row : bad) {
+            if (!reportedUnreadable_.insert(row.key).second) continue;
+            Log::WarningF("prefs: entry \"{}\" in {} is unreadable ({}: {}); the game uses its default, and the stored "
+                          "value is kept in the table {} of that file",
+                          row.key, path_.string(), row.reason, row.value, kUnreadableTable);
+        }
+        // Moved, as stored, out of the way of the default the game will
+        // write: in one transaction, so each entry is in one table or the other.
+        rc = Exec(db, "BEGIN IMMEDIATE");
+        if (rc == SQLITE_OK) rc = Exec(db, kCreateUnreadable);
+        sqlite3_stmt* keep = nullptr;
+        sqlite3_stmt* drop = nullptr;
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kKeepUnreadable, -1, &keep, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kDelete, -1, &drop, nullptr);
+        for (const BadRow& row : bad) {
+            if (rc != SQLITE_OK) break;
+            sqlite3_bind_text(keep, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+            sqlite3_bind_text(keep, 2, row.reason.data(), static_cast<int>(row.reason.size()), SQLITE_STATIC);
+            rc = sqlite3_step(keep);
+            sqlite3_reset(keep);
+            if (rc != SQLITE_DONE) break;
+            sqlite3_bind_text(drop, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+            rc = sqlite3_step(drop);
+            sqlite3_reset(drop);
+            if (rc != SQLITE_DONE) break;
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(keep);
+        sqlite3_finalize(drop);
+        if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
+        if (rc != SQLITE_OK) {
+            reason = "cannot move its unreadable entries to the table " + std::string(kUnreadableTable) + ": " +
+                     ErrorText(db, rc);
+            if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+            // A full disk may pass; a side table that refuses them is not ours.
+            return close(IsAccessFault(rc) ? OpenResult::Unavailable : OpenResult::Corrupt);
+        }
+    }
 
     if ((rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) != SQLITE_OK)
         return failRc(rc);
@@ -221,39 +562,43 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen(std::string& reason) {
     return OpenResult::Open;
 }
 
-bool SqlitePrefsStore::Connect() {
+bool SqlitePrefsStore::Connect(const std::string& damage) {
     if (!writable_) return false;
     std::error_code ec;
     const bool existed = fs::exists(path_, ec);
-    std::string reason;
-    OpenResult result = TryOpen(reason);
+    std::string reason = damage;
+    OpenResult result = damage.empty() ? TryOpen(reason) : OpenResult::Corrupt;
     if (result == OpenResult::Open) return true;
 
     if (result == OpenResult::Corrupt) {
         std::string aside;
         if (!MoveAside(aside)) {
             writable_ = false;
+            lastError_ = "it is not a usable preference store (" + reason + ") and could not be moved aside (" + aside + ")";
             Log::ErrorF("prefs: {} is not a usable preference store ({}) and could not be moved aside ({}); "
                         "running from memory and leaving the file untouched",
                         path_.string(), reason, aside);
             return false;
         }
         movedAside_ = aside;
-        Log::ErrorF("prefs: {} is not a usable preference store ({}); moved it to {} and started with an empty store",
-                    path_.string(), reason, aside);
+        Log::ErrorF("prefs: {} is not a usable preference store ({}); moved it to {} and started a new store{}",
+                    path_.string(), reason, aside, cache_.Keys().empty() ? "" : " with the values held in memory");
         // Whatever this session holds in memory (nothing, unless the file
         // went bad while the store was running) belongs in the new file.
         for (std::string& key : cache_.Keys()) dirty_.insert(std::move(key));
+        reportedUnreadable_.clear();
         result = TryOpen(reason);
         if (result == OpenResult::Open) return true;
         if (result == OpenResult::Corrupt) {
             writable_ = false;
+            lastError_ = "a new store cannot be created (" + reason + ")";
             Log::ErrorF("prefs: a new store at {} cannot be created ({}); running from memory", path_.string(), reason);
             return false;
         }
     }
 
     // Unavailable. Never overwrite a file whose contents were never read.
+    lastError_ = reason;
     if (existed && !loaded_) {
         std::vector<std::pair<std::string, PrefsValue>> entries;
         std::string readError;
@@ -270,7 +615,7 @@ bool SqlitePrefsStore::Connect() {
     }
     if (!existed) loaded_ = true;  // nothing there to lose
     if (!failing_)
-        Log::ErrorF("prefs: cannot open {} for writing ({}); changes are kept in memory and written when it opens",
+        Log::ErrorF("prefs: cannot open {} for writing ({}); changes are kept in memory and saved once it can be written",
                     path_.string(), reason);
     failing_ = true;
     return false;
@@ -315,7 +660,7 @@ bool SqlitePrefsStore::MoveAside(std::string& aside) {
     return true;
 }
 
-bool SqlitePrefsStore::WriteOne(const std::string& key, const PrefsValue* value, std::string& reason) {
+bool SqlitePrefsStore::WriteOne(const std::string& key, const PrefsValue* value, std::string& reason, int& rc) {
     sqlite3_stmt* st = value ? upsert_ : delete_;
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (value) {
@@ -328,7 +673,7 @@ bool SqlitePrefsStore::WriteOne(const std::string& key, const PrefsValue* value,
                 break;
         }
     }
-    const int rc = sqlite3_step(st);
+    rc = sqlite3_step(st);
     const bool ok = rc == SQLITE_DONE;
     if (!ok) reason = ErrorText(db_, rc);
     sqlite3_reset(st);
@@ -336,8 +681,8 @@ bool SqlitePrefsStore::WriteOne(const std::string& key, const PrefsValue* value,
     return ok;
 }
 
-bool SqlitePrefsStore::WritePending(std::string& reason) {
-    int rc = Exec(db_, "BEGIN IMMEDIATE");
+bool SqlitePrefsStore::WritePending(std::string& reason, int& rc) {
+    rc = Exec(db_, "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) {
         reason = ErrorText(db_, rc);
         return false;
@@ -349,12 +694,12 @@ bool SqlitePrefsStore::WritePending(std::string& reason) {
         if (!ok) reason = ErrorText(db_, rc);
         for (const std::string& key : cache_.Keys()) {
             if (!ok) break;
-            ok = WriteOne(key, cache_.Find(key), reason);
+            ok = WriteOne(key, cache_.Find(key), reason, rc);
         }
     } else {
         for (const std::string& key : dirty_) {
             if (!ok) break;
-            ok = WriteOne(key, cache_.Find(key), reason);
+            ok = WriteOne(key, cache_.Find(key), reason, rc);
         }
     }
     if (ok) {
@@ -373,10 +718,19 @@ bool SqlitePrefsStore::WritePending(std::string& reason) {
 }
 
 void SqlitePrefsStore::ReportWriteFailure(const std::string& what, const std::string& reason) {
-    if (failing_) return;  // one line per spell of failures, not one per write
+    lastError_ = reason;
+    if (failing_) return;  // one line per spell of failures, not one per write or retry
     failing_ = true;
-    Log::ErrorF("prefs: could not write {} to {} ({}); kept in memory and written again on the next flush", what,
+    Log::ErrorF("prefs: could not write {} to {} ({}); kept in memory and saved once it can be written", what,
                 path_.string(), reason);
+}
+
+void SqlitePrefsStore::RecoverRefusedWrite(const std::string& reason) {
+    Close();
+    if (!Connect("its prefs table refused a write: " + reason)) return;
+    std::string again;
+    int rc = SQLITE_OK;
+    if (!WritePending(again, rc)) ReportWriteFailure("the values held in memory", again);
 }
 
 void SqlitePrefsStore::Set(std::string_view key, PrefsValue value) {
@@ -391,30 +745,35 @@ void SqlitePrefsStore::Delete(std::string_view key) {
 }
 
 void SqlitePrefsStore::Persist(std::string key) {
-    if (!writable_) return;
-    if (!db_ || clearAll_) {
+    // Kept dirty also when the file is never to be written again, so that
+    // SaveError() counts what this session could not save.
+    if (!writable_ || !db_ || clearAll_) {
         dirty_.insert(std::move(key));
         return;
     }
     std::string reason;
+    int rc = SQLITE_OK;
     const PrefsValue* value = cache_.Find(key);  // none: the key was deleted
-    if (WriteOne(key, value, reason)) {
+    if (WriteOne(key, value, reason, rc)) {
         dirty_.erase(key);
-    } else {
-        dirty_.insert(key);
-        ReportWriteFailure(!value ? "the deletion of \"" + key + "\"" : "\"" + key + "\"", reason);
+        return;
     }
+    dirty_.insert(key);
+    // A constraint this store's own table does not have: someone else's table.
+    if ((rc & 0xFF) == SQLITE_CONSTRAINT) return RecoverRefusedWrite(reason);
+    ReportWriteFailure(!value ? "the deletion of \"" + key + "\"" : "\"" + key + "\"", reason);
 }
 
 void SqlitePrefsStore::DeleteAll() {
     cache_.DeleteAll();
     dirty_.clear();
-    if (!writable_) return;
     clearAll_ = true;
-    if (!db_) return;
+    if (!writable_ || !db_) return;
     const int rc = Exec(db_, kDeleteAll);
     if (rc == SQLITE_OK)
         clearAll_ = false;
+    else if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+        RecoverRefusedWrite(ErrorText(db_, rc));
     else
         ReportWriteFailure("the deletion of every key", ErrorText(db_, rc));
 }
@@ -425,15 +784,20 @@ void SqlitePrefsStore::Flush() {
     if (PendingCount() > 0) {
         const std::size_t count = PendingCount();
         std::string reason;
-        if (!WritePending(reason)) {
+        int rc = SQLITE_OK;
+        if (!WritePending(reason, rc)) {
+            if ((rc & 0xFF) == SQLITE_CONSTRAINT) return RecoverRefusedWrite(reason);
+            lastError_ = reason;
+            if (!failing_)
+                Log::ErrorF("prefs: could not save {} change(s) to {} ({}); kept in memory and saved once it can be written",
+                            count, path_.string(), reason);
             failing_ = true;
-            Log::ErrorF("prefs: could not save {} change(s) to {} ({}); kept in memory and written again on the next flush",
-                        count, path_.string(), reason);
             return;
         }
         if (failing_) Log::InfoF("prefs: saved {} change(s) kept in memory to {}", count, path_.string());
     }
     failing_ = false;
+    lastError_.clear();
     // Copies the journal into the database, syncing both: durable from here.
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -441,31 +805,66 @@ void SqlitePrefsStore::Flush() {
                       ErrorText(db_, rc));
 }
 
+std::string SqlitePrefsStore::SaveError() const {
+    const std::string cause = lastError_.empty() ? std::string("cause unknown") : lastError_;
+    if (const std::size_t n = PendingCount(); n > 0)
+        return fmt::format("{} change(s) not saved to {}: {}", n, path_.string(), cause);
+    if (!db_) return fmt::format("{} cannot be written: {}", path_.string(), cause);
+    return {};
+}
+
+bool SqlitePrefsStore::Inspect(const fs::path& path, Contents& contents, std::string& error) {
+    Reader r;
+    if (!OpenForReading(path, r, error)) return false;
+    Contents found;
+    // A new file has no table yet: it holds nothing.
+    std::vector<std::string> tables;
+    int rc = Query(r.db,
+                   "SELECT lower(name) FROM sqlite_schema WHERE type IN ('table', 'view')"
+                   " AND lower(name) IN ('prefs', 'prefs_unreadable')",
+                   tables);
+    auto has = [&](const char* name) { return std::find(tables.begin(), tables.end(), name) != tables.end(); };
+    if (rc == SQLITE_OK && has("prefs")) {
+        rc = ForEachRow(
+            r.db, [&](std::string key, PrefsValue value) { found.entries.emplace_back(std::move(key), std::move(value)); },
+            [&](BadRow row) { found.unreadable.push_back({std::move(row.key), std::move(row.value), std::move(row.reason), {}}); });
+    }
+    if (rc != SQLITE_OK) {
+        error = ErrorText(r.db, rc);
+        return false;
+    }
+    // Entries the game moved out of the way. A side table of another shape
+    // (a file someone else made) is not ours to show.
+    sqlite3_stmt* st = nullptr;
+    if (has("prefs_unreadable") && sqlite3_prepare_v2(r.db, kSelectUnreadable, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            found.unreadable.push_back({ColumnText(st, 0), ValueLiteral(st, 2), ColumnText(st, 3), ColumnText(st, 4)});
+        sqlite3_finalize(st);
+    }
+    std::stable_sort(found.entries.begin(), found.entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(found.unreadable.begin(), found.unreadable.end(),
+                     [](const UnreadableEntry& a, const UnreadableEntry& b) { return a.key < b.key; });
+    contents = std::move(found);
+    return true;
+}
+
 bool SqlitePrefsStore::ReadFile(const fs::path& path, std::vector<std::pair<std::string, PrefsValue>>& entries,
                                 std::string& error) {
-    sqlite3* db = OpenExisting(path, error);
-    if (!db) return false;
-    std::vector<std::pair<std::string, PrefsValue>> rows;
-    std::string badKey;
-    const int rc = ForEachRow(
-        db, [&](std::string key, PrefsValue value) { rows.emplace_back(std::move(key), std::move(value)); },
-        [&](const std::string&) {});
-    if (rc != SQLITE_OK) error = ErrorText(db, rc);
-    sqlite3_close_v2(db);
-    if (rc != SQLITE_OK) return false;
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    entries = std::move(rows);
+    Contents contents;
+    if (!Inspect(path, contents, error)) return false;
+    entries = std::move(contents.entries);
     return true;
 }
 
 bool SqlitePrefsStore::CheckIntegrity(const fs::path& path, std::string& error) {
-    sqlite3* db = OpenExisting(path, error);
-    if (!db) return false;
+    Reader r;
+    if (!OpenForReading(path, r, error)) return false;
     std::vector<std::string> rows;
-    const int rc = Query(db, "PRAGMA integrity_check", rows);
-    if (rc != SQLITE_OK) error = ErrorText(db, rc);
-    sqlite3_close_v2(db);
-    if (rc != SQLITE_OK) return false;
+    const int rc = Query(r.db, "PRAGMA integrity_check", rows);
+    if (rc != SQLITE_OK) {
+        error = ErrorText(r.db, rc);
+        return false;
+    }
     if (rows.size() != 1 || rows[0] != "ok") {
         error = rows.empty() ? "no result" : rows[0];
         return false;

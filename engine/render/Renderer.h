@@ -7,7 +7,7 @@
 //      fogged; renderers sharing a mesh and a material form one instanced
 //      draw call
 //   3. particles, trails and 3D text, alpha-blended over the scene
-//   4. the UI overlay's draw list, in its order
+//   4. the UI overlay's draw list, in its order, then its top list (notices)
 //
 // Needs a current GL context (OffscreenGl or the Window's) for its whole life.
 #include <memory>

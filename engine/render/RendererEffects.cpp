@@ -144,7 +144,7 @@ void Renderer::DrawTrailsAndTexts(const Matrix4& viewProj, const Vector3& camPos
 
 void Renderer::DrawUi(World& world, int width, int height) {
     UiOverlay* overlay = world.FindService<UiOverlay>();
-    if (!overlay || overlay->list.quads.empty()) return;
+    if (!overlay || (overlay->list.quads.empty() && overlay->top.quads.empty())) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -156,41 +156,43 @@ void Renderer::DrawUi(World& world, int width, int height) {
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
 
-    const auto& quads = overlay->list.quads;
-    // Runs of quads with the same texture and clip rectangle are one draw call.
-    size_t i = 0;
-    while (i < quads.size()) {
-        const UiQuad& first = quads[i];
-        size_t j = i;
-        scratch_.clear();
-        auto sameClip = [](const UiClipRect& a, const UiClipRect& b) {
-            if (a.Enabled() != b.Enabled()) return false;
-            return !a.Enabled() || (a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height);
-        };
-        while (j < quads.size() && quads[j].texture == first.texture && sameClip(quads[j].clip, first.clip)) {
-            const UiQuad& q = quads[j];
-            const int order[6] = {0, 1, 2, 0, 2, 3};
-            for (int k : order)
-                scratch_.insert(scratch_.end(), {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y, q.color.r,
-                                                 q.color.g, q.color.b, q.color.a});
-            ++j;
+    for (const UiDrawList* drawList : {&overlay->list, &overlay->top}) {
+        const auto& quads = drawList->quads;
+        // Runs of quads with the same texture and clip rectangle are one draw call.
+        size_t i = 0;
+        while (i < quads.size()) {
+            const UiQuad& first = quads[i];
+            size_t j = i;
+            scratch_.clear();
+            auto sameClip = [](const UiClipRect& a, const UiClipRect& b) {
+                if (a.Enabled() != b.Enabled()) return false;
+                return !a.Enabled() || (a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height);
+            };
+            while (j < quads.size() && quads[j].texture == first.texture && sameClip(quads[j].clip, first.clip)) {
+                const UiQuad& q = quads[j];
+                const int order[6] = {0, 1, 2, 0, 2, 3};
+                for (int k : order)
+                    scratch_.insert(scratch_.end(), {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y, q.color.r,
+                                                     q.color.g, q.color.b, q.color.a});
+                ++j;
+            }
+            if (first.clip.Enabled()) {
+                glEnable(GL_SCISSOR_TEST);
+                int x0 = static_cast<int>(std::floor(first.clip.x));
+                int y0 = static_cast<int>(std::floor(first.clip.y));
+                int x1 = static_cast<int>(std::ceil(first.clip.x + first.clip.width));
+                int y1 = static_cast<int>(std::ceil(first.clip.y + first.clip.height));
+                glScissor(x0, height - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, TextureFor(first.texture));
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                         GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 8));
+            ++stats_.drawCalls;
+            i = j;
         }
-        if (first.clip.Enabled()) {
-            glEnable(GL_SCISSOR_TEST);
-            int x0 = static_cast<int>(std::floor(first.clip.x));
-            int y0 = static_cast<int>(std::floor(first.clip.y));
-            int x1 = static_cast<int>(std::ceil(first.clip.x + first.clip.width));
-            int y1 = static_cast<int>(std::ceil(first.clip.y + first.clip.height));
-            glScissor(x0, height - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glBindTexture(GL_TEXTURE_2D, TextureFor(first.texture));
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 8));
-        ++stats_.drawCalls;
-        i = j;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

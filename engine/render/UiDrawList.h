@@ -104,6 +104,9 @@ class UiOverlay : public WorldService {
 public:
     explicit UiOverlay(World&) {}
     UiDrawList list;
+    // Drawn after `list`, over every canvas: notices the app keeps on screen
+    // (NoticeLine.h). Whoever fills it owns it; the UI pass leaves it alone.
+    UiDrawList top;
     Vector2 screenSize{1280, 720};  // pixels of the drawable
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -96,7 +97,8 @@ protected:
     std::vector<fs::path> AsideFiles() const {
         std::vector<fs::path> found;
         for (auto& e : fs::directory_iterator(dir.Path()))
-            if (e.path().filename().string().rfind("prefs-corrupt-", 0) == 0) found.push_back(e.path());
+            if (e.path().filename().string().rfind("prefs-corrupt-", 0) == 0 && e.path().extension() == ".db")
+                found.push_back(e.path());
         return found;
     }
 
@@ -112,6 +114,47 @@ std::string ReadAll(const fs::path& p) {
 void WriteAll(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// Runs SQL on a file the way another program would, for building hostile files.
+void Sql(const fs::path& p, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string text = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text << "\n" << sql;
+}
+
+// The first column of a query's rows as text, each row's columns joined by '|'; "error: ..." when it fails.
+std::vector<std::string> Rows(const fs::path& p, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(("file:" + p.string() + "?mode=ro").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::string> rows;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        rows.push_back(std::string("error: ") + sqlite3_errmsg(db));
+    } else {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::string row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                row += (i ? "|" : "") + std::string(t ? t : "NULL");
+            }
+            rows.push_back(row);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
 }
 
 std::string JournalMode(const fs::path& p) {
@@ -260,9 +303,9 @@ TEST_F(SqlitePrefsStoreTest, FailedWritesStayReadableAndAreWrittenOnTheNextFlush
         EXPECT_EQ(log.Count(LogLevel::Error), 1);  // one line for the spell, not one per write
         EXPECT_TRUE(log.ContainsSubstring("could not write \"coins\""));
 
-        store.Flush();  // still full: logged, nothing lost
+        store.Flush();  // still full: nothing lost, and no second line (the game retries every second)
         EXPECT_EQ(store.PendingCount(), 3u);
-        EXPECT_EQ(log.Count(LogLevel::Error), 2);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
 
         FaultyVfs::failWrites = false;  // space again
         store.Flush();
@@ -332,6 +375,255 @@ TEST_F(SqlitePrefsStoreTest, PrefsFlushesWhenTheAppLosesFocusOrQuits) {
     Prefs::OpenFile(File());
     EXPECT_EQ(engine::Application::quitting.Count(), quitListeners + 1);
     EXPECT_EQ(Prefs::GetInt("a"), 2);
+}
+
+TEST_F(SqlitePrefsStoreTest, APrefsTableOfAnotherShapeIsMovedAsideAndTheStoreStartsFresh) {
+    // Each file holds coins = 5 under a table this store cannot write as it
+    // expects. A refusal may show only when a write is tried (a CHECK): then
+    // the values held in memory go to the new file.
+    constexpr const char* kOurs = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;";
+    struct Case {
+        const char* name;
+        std::string sql;
+        bool readAtOpen;  // coins = 5 is loaded before anything is moved
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"a view",
+         "CREATE TABLE real_prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+         "INSERT INTO real_prefs VALUES('coins', 'int', 5);"
+         "CREATE VIEW prefs AS SELECT key, kind, value FROM real_prefs;",
+         false, true},
+        {"an extra NOT NULL column",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value, owner TEXT NOT NULL);"
+         "INSERT INTO prefs VALUES('coins', 'int', 5, 'me');",
+         false, true},
+        {"no primary key",
+         "CREATE TABLE prefs(key TEXT NOT NULL, kind TEXT NOT NULL, value); INSERT INTO prefs VALUES('coins', 'int', 5);",
+         false, true},
+        {"a trigger that aborts writes",
+         std::string(kOurs) + "INSERT INTO prefs VALUES('coins', 'int', 5);"
+         "CREATE TRIGGER no_writes BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'read only'); END;",
+         false, true},
+        {"keys compared without case",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY COLLATE NOCASE NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+         "INSERT INTO prefs VALUES('coins', 'int', 5);",
+         false, true},
+        {"a value column that converts text",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value INTEGER) WITHOUT ROWID;"
+         "INSERT INTO prefs VALUES('coins', 'int', 5);",
+         false, true},
+        {"a CHECK that refuses the write",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value CHECK(value < 100)) WITHOUT ROWID;"
+         "INSERT INTO prefs VALUES('coins', 'int', 5);",
+         true, true},
+        // An earlier build's table: a rowid table with a CHECK on the kind. Ours to keep.
+        {"the first build's table",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value);"
+         "INSERT INTO prefs VALUES('coins', 'int', 5);",
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& f : AsideFiles()) fs::remove(f);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(File().string() + suffix);
+        Sql(File(), c.sql);
+        log.Clear();
+        {
+            SqlitePrefsStore store(File());
+            ASSERT_TRUE(store.IsOpen());
+            EXPECT_EQ(store.Find("coins") != nullptr, c.readAtOpen);
+            store.Set("coins", PrefsValue::Int(130));
+            EXPECT_EQ(store.SaveError(), "");
+            if (c.movedAside) {
+                ASSERT_EQ(AsideFiles().size(), 1u);
+                EXPECT_EQ(store.MovedAside(), AsideFiles()[0]);
+                // The player's file, whole: it still answers as it did.
+                EXPECT_EQ(Rows(AsideFiles()[0], "SELECT value FROM prefs WHERE key = 'coins'"), std::vector<std::string>{"5"});
+                const auto errors = log.Lines(LogLevel::Error);
+                ASSERT_EQ(errors.size(), 1u);
+                EXPECT_NE(errors[0].find(File().string()), std::string::npos) << errors[0];
+                EXPECT_NE(errors[0].find(AsideFiles()[0].string()), std::string::npos) << errors[0];
+            } else {
+                EXPECT_TRUE(AsideFiles().empty());
+                EXPECT_EQ(log.Count(LogLevel::Error), 0);
+            }
+        }
+        SqlitePrefsStore reopened(File());
+        ASSERT_NE(reopened.Find("coins"), nullptr);
+        EXPECT_EQ(reopened.Find("coins")->i, 130);
+        EXPECT_EQ(AsideFiles().size(), c.movedAside ? 1u : 0u);  // the new file is sound
+    }
+}
+
+TEST_F(SqlitePrefsStoreTest, AnEntryOfTheWrongTypeIsKeptBeforeItsDefaultIsWritten) {
+    struct Case {
+        const char* kind;
+        const char* value;  // an SQL literal
+        const char* type;   // what typeof() says of it
+        const char* shown;  // how the log shows it
+    };
+    const Case cases[] = {
+        {"int", "'7'", "text", "\"7\""},
+        {"int", "7.5", "real", "7.5"},
+        {"int", "99999999999", "integer", "99999999999"},
+        {"string", "X'00FF10'", "blob", "X'00FF10'"},
+        {"float", "'fast'", "text", "\"fast\""},
+        {"bool", "1", "integer", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.value);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(File().string() + suffix);
+        Sql(File(), std::string("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+                                "INSERT INTO prefs VALUES('SavedCoins', 'int', 40);"
+                                "INSERT INTO prefs VALUES('PassedLevelsCount', '") +
+                        c.kind + "', " + c.value + ");");
+        log.Clear();
+        {
+            SqlitePrefsStore store(File());
+            EXPECT_EQ(store.Find("PassedLevelsCount"), nullptr);  // the game sees no value, and starts from its default
+            EXPECT_EQ(store.Find("SavedCoins")->i, 40);
+            store.Set("PassedLevelsCount", PrefsValue::Int(0));
+            EXPECT_TRUE(log.ContainsSubstring("\"PassedLevelsCount\" in " + File().string()));
+            EXPECT_TRUE(log.ContainsSubstring(c.shown));
+        }
+        // The default went into prefs; the stored value, as it was stored, beside it.
+        EXPECT_EQ(Rows(File(), "SELECT kind, value FROM prefs WHERE key = 'PassedLevelsCount'"),
+                  std::vector<std::string>{"int|0"});
+        EXPECT_EQ(Rows(File(), "SELECT kind, typeof(value), quote(value) = quote(" + std::string(c.value) +
+                                   ") FROM prefs_unreadable WHERE key = 'PassedLevelsCount'"),
+                  std::vector<std::string>{std::string(c.kind) + "|" + c.type + "|1"});
+        // Opening again neither loses nor repeats it.
+        { SqlitePrefsStore again(File()); }
+        EXPECT_EQ(Rows(File(), "SELECT count(*) FROM prefs_unreadable"), std::vector<std::string>{"1"});
+    }
+}
+
+TEST_F(SqlitePrefsStoreTest, SaveErrorNamesTheFileAndTheCauseUntilASaveSucceeds) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> arrange;  // returns the store's path
+        SqlitePrefsStore::Options options;
+        const char* cause;
+        std::function<void()> cure;  // null: nothing to undo while the store runs
+    };
+    const fs::path blocker = dir / "blocked";
+    const Case cases[] = {
+        {"a full disk", [&] { return File(); }, {FaultyVfs::Name(), 50}, "full",
+         [] { FaultyVfs::failWrites = false; }},
+        {"a data folder that is a file",
+         [&] {
+             WriteAll(blocker, "a file where the folder should be");
+             return blocker / "prefs.db";
+         },
+         {}, "cannot create", [&] { fs::remove(blocker); }},
+        {"a read-only file",
+         [&] {
+             { SqlitePrefsStore writer(File()); writer.Set("SavedCoins", PrefsValue::Int(40)); }
+             return File();
+         },
+         {"", 50, true}, "read-only", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(File().string() + suffix);
+        const fs::path path = c.arrange();
+        Prefs::UseInMemory();
+        log.Clear();
+        {
+            SqlitePrefsStore store(path, c.options);
+            if (std::string(c.name) == "a full disk") FaultyVfs::failWrites = true;
+            store.Set("PassedLevelsCount", PrefsValue::Int(3));
+            store.Flush();
+            const std::string error = store.SaveError();
+            EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+            EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+            EXPECT_NE(error.find("1 change(s) not saved"), std::string::npos) << error;
+            EXPECT_EQ(store.Find("PassedLevelsCount")->i, 3);  // still there for the rest of the run
+            if (!c.cure) continue;
+            c.cure();
+            store.Flush();
+            EXPECT_EQ(store.SaveError(), "");
+        }
+        std::vector<std::pair<std::string, PrefsValue>> entries;
+        std::string error;
+        ASSERT_TRUE(SqlitePrefsStore::ReadFile(path, entries, error)) << error;
+        EXPECT_EQ(entries.back().first, "PassedLevelsCount");
+    }
+    // The run's last flush says so, naming the file and the cause.
+    const fs::path stillBlocked = dir / "still-blocked";
+    WriteAll(stillBlocked, "a file where the folder should be");
+    Prefs::OpenFile(stillBlocked / "prefs.db");
+    Prefs::SetInt("PassedLevelsCount", 1);
+    log.Clear();
+    EXPECT_FALSE(Prefs::FlushAtQuit());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_NE(log.Lines(LogLevel::Error)[0].find("not saved"), std::string::npos);
+    EXPECT_NE(log.Lines(LogLevel::Error)[0].find((stillBlocked / "prefs.db").string()), std::string::npos);
+    Prefs::UseInMemory();
+    Prefs::SetInt("PassedLevelsCount", 1);
+    EXPECT_TRUE(Prefs::FlushAtQuit());
+}
+
+TEST_F(SqlitePrefsStoreTest, LookingAtAStoreLeavesNothingBesideIt) {
+    // Journal files left beside a store by a look at it are made with the
+    // store's permissions: made while it was read-only, they keep every later
+    // write failing once it is writable again. Root ignores permissions, so
+    // here the marker is simply that nothing is left.
+    {
+        SqlitePrefsStore writer(File());
+        writer.Set("SavedCoins", PrefsValue::Int(40));
+    }
+    ASSERT_EQ(FilesIn(dir.Path()), std::set<std::string>{"prefs.db"});
+    // A crashed game's journal, with its last change only there and no index.
+    const fs::path crashed = dir / "crashed";
+    fs::create_directories(crashed);
+    {
+        SqlitePrefsStore running(File());
+        running.Set("PassedLevelsCount", PrefsValue::Int(2));
+        fs::copy_file(File(), crashed / "prefs.db");
+        fs::copy_file(File().string() + "-wal", (crashed / "prefs.db").string() + "-wal");
+    }
+
+    struct Case {
+        const char* name;
+        fs::path folder;
+        std::function<bool(const fs::path&, std::string&)> look;
+    };
+    const Case cases[] = {
+        {"listing it", dir.Path(),
+         [](const fs::path& p, std::string& error) {
+             std::vector<std::pair<std::string, PrefsValue>> entries;
+             return SqlitePrefsStore::ReadFile(p, entries, error) && entries.size() == 2;
+         }},
+        {"checking it", dir.Path(), [](const fs::path& p, std::string& error) { return SqlitePrefsStore::CheckIntegrity(p, error); }},
+        {"the game opening it read-only", dir.Path(),
+         [](const fs::path& p, std::string& error) {
+             SqlitePrefsStore store(p, {"", 50, true});
+             error = store.SaveError();
+             return !store.IsOpen() && store.Find("SavedCoins") && store.Find("SavedCoins")->i == 40;
+         }},
+        {"listing a crashed game's store", crashed,
+         [](const fs::path& p, std::string& error) {
+             std::vector<std::pair<std::string, PrefsValue>> entries;
+             return SqlitePrefsStore::ReadFile(p, entries, error) && entries.size() == 2 && entries[0].second.i == 2;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = FilesIn(c.folder);
+        std::string error;
+        EXPECT_TRUE(c.look(c.folder / "prefs.db", error)) << error;
+        EXPECT_EQ(FilesIn(c.folder), before);
+    }
+    // And the store takes writes afterwards.
+    {
+        SqlitePrefsStore store(File());
+        store.Set("PassedLevelsCount", PrefsValue::Int(3));
+        EXPECT_EQ(store.SaveError(), "");
+    }
+    SqlitePrefsStore reopened(File());
+    EXPECT_EQ(reopened.Find("PassedLevelsCount")->i, 3);
 }
 
 }  // namespace
