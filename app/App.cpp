@@ -81,6 +81,9 @@ int RunGame(const AppOptions& o) {
         return 1;
     }
     if (folderLock.status == SaveFolderLock::Status::Unavailable) Log::Warning("Saves: " + folderLock.message);
+    // A file-size limit makes a write fail (EFBIG), which the store and the
+    // event log report, instead of killing the game in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     Prefs::OpenDefault();  // flushed on quit and when the window loses focus
     Log::Info("Saves in " + Prefs::DefaultPath().string());
     AnalyticsSink::OpenDefault();  // events.jsonl in the data folder, synced on quit
@@ -153,6 +156,7 @@ int RunGame(const AppOptions& o) {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, hangUpIgnored ? SIG_IGN : SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
     if (runner && runner->Failed()) return 2;
     return dumped && shot && saved ? 0 : 1;
 }
