@@ -23,7 +23,9 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnDestroy() {
-    if (world_) world_->RemoveCollider(this);
+    if (!world_) return;
+    world_->RemoveCollider(this);
+    world_->DropIgnores(this);
 }
 
 std::pair<Vector3, Vector3> Collider::bounds() const {

@@ -80,6 +80,9 @@ private:
     Vector3 syncedPos_{0, 0, 0};
     Quaternion syncedRot_{1, 0, 0, 0};
     bool registered_ = false;
+    // Colliders this one does not touch; each pair is listed on both sides
+    // and leaves both lists when either collider is destroyed.
+    std::vector<Collider*> ignoring_;
 };
 
 class BoxCollider : public Collider {

@@ -33,17 +33,62 @@ void SetDrive(btGeneric6DofSpring2Constraint& c, int axis, const JointDrive& d, 
         c.setMaxMotorForce(axis, std::min(d.maximumForce, 1e9f));
     }
 }
+
+// The Bullet frame of a body (centre of mass, rotation) as its transform has
+// it now. Frames built from it are local, so which pose it is does not matter,
+// as long as points and frame come from the same one.
+btTransform BodyFrame(const RigidBody* b) {
+    const Transform* t = b->transform();
+    return bt::T(t->position() + t->rotation() * b->centerOfMass, t->rotation());
+}
 }  // namespace
 
 void Joint::SetConnectedBody(RigidBody* body) {
     connectedBody = body;
+    CaptureRestPose();
     dirty_ = true;
+}
+
+void Joint::SetRestPose(const Vector3& anchorOnConnected, const Quaternion& rotation) {
+    connectedAnchor = anchorOnConnected;
+    connectedRotation = glm::normalize(rotation);
+    autoConfigureConnectedAnchor = autoConfigureConnectedRotation = false;
+    restFor_ = connectedBody;
+    restAnchor_ = anchor;
+    restCaptured_ = true;
+    dirty_ = true;
+}
+
+RigidBody* Joint::RestReference() const {
+    RigidBody* other = connectedBody.Get();
+    return other && other != GetComponent<RigidBody>() ? other : nullptr;
+}
+
+bool Joint::ConnectedInWorld() const {
+    RigidBody* other = RestReference();
+    return other && other->body_ && other->inWorld_;
+}
+
+void Joint::CaptureRestPose(bool rotationToo) {
+    Transform* t = transform();
+    RigidBody* other = RestReference();
+    Vector3 anchorWorld = t->TransformPoint(anchor);
+    if (autoConfigureConnectedAnchor)
+        connectedAnchor = other ? other->transform()->InverseTransformPoint(anchorWorld) : anchorWorld;
+    if (autoConfigureConnectedRotation && rotationToo)
+        connectedRotation = other ? glm::inverse(other->transform()->rotation()) * t->rotation() : t->rotation();
+    restFor_ = connectedBody;
+    restAnchor_ = anchor;
+    restCaptured_ = true;
 }
 
 Vector3 Joint::currentForce() const { return feedback_ ? bt::V(feedback_->m_appliedForceBodyA) : Vector3(0); }
 Vector3 Joint::currentTorque() const { return feedback_ ? bt::V(feedback_->m_appliedTorqueBodyA) : Vector3(0); }
 
-void Joint::OnEnable() { PhysicsWorld::Get().AddJoint(this); }
+void Joint::OnEnable() {
+    CaptureRestPose();
+    PhysicsWorld::Get().AddJoint(this);
+}
 void Joint::OnDisable() {
     if (world_) world_->RemoveJoint(this);
 }
@@ -69,39 +114,36 @@ void Joint::Build() {
     if (broken_ || !world_) return;
     RigidBody* own = GetComponent<RigidBody>();
     if (!own || !own->body_ || !own->inWorld_) return;
-    RigidBody* other = connectedBody.Get();
-    if (other && (!other->body_ || !other->inWorld_ || other == own)) other = nullptr;
+    // A connected body assigned through the field since the latest capture
+    // (or a changed anchor) takes its rest pose now.
+    if (!restCaptured_ || restFor_ != connectedBody) CaptureRestPose();
+    else if (anchor != restAnchor_) CaptureRestPose(false);
+    RigidBody* ref = RestReference();
+    RigidBody* other = ref && ref->body_ && ref->inWorld_ ? ref : nullptr;
 
     // Joint frame on our body: the anchor, axes `axis` and the secondary axis.
-    Transform* t = transform();
     Vector3 x = math::Normalized(axis);
     if (x == Vector3(0)) x = {1, 0, 0};
     Vector3 y = math::Normalized(SecondaryAxis() - x * math::Dot(SecondaryAxis(), x));
     if (y == Vector3(0)) y = std::fabs(x.y) < 0.9f ? math::Normalized(Vector3(0, 1, 0) - x * x.y) : Vector3(0, 0, 1);
     Vector3 z = math::Cross(x, y);
     btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);  // columns x, y, z in object axes
+    btTransform frameA(basis, BodyFrame(own).inverse() * bt::V(transform()->TransformPoint(anchor)));
 
-    Vector3 anchorWorld = t->TransformPoint(anchor);
-    btTransform bodyA = own->body_->getWorldTransform();
-    btTransform frameA(basis, bodyA.inverse() * bt::V(anchorWorld));
-    btMatrix3x3 worldBasis = bodyA.getBasis() * basis;
-
-    Vector3 connectedWorld;
-    if (autoConfigureConnectedAnchor) {
-        connectedWorld = anchorWorld;
-        connectedAnchor = other ? other->transform()->InverseTransformPoint(anchorWorld) : anchorWorld;
-    } else {
-        connectedWorld = other ? other->transform()->TransformPoint(connectedAnchor) : connectedAnchor;
-    }
-
+    // The same frame at rest, on the connected body or in the world.
+    btMatrix3x3 restBasis = btMatrix3x3(bt::Q(connectedRotation)) * basis;
     btGeneric6DofSpring2Constraint* c;
     if (other) {
-        btTransform bodyB = other->body_->getWorldTransform();
-        btTransform frameB(bodyB.getBasis().transpose() * worldBasis, bodyB.inverse() * bt::V(connectedWorld));
+        btTransform frameB(restBasis, BodyFrame(other).inverse() * bt::V(other->transform()->TransformPoint(connectedAnchor)));
         c = new btGeneric6DofSpring2Constraint(*own->body_, *other->body_, frameA, frameB);
     } else {
-        // To the world: a fixed frame where the connected anchor is.
-        btTransform frameB(worldBasis, bt::V(connectedWorld));
+        // To the world: a fixed frame where the connected anchor is (a connected
+        // body out of the world lends its present pose).
+        btTransform frameB(restBasis, bt::V(connectedAnchor));
+        if (ref) {
+            Transform* rt = ref->transform();
+            frameB = btTransform(btMatrix3x3(bt::Q(rt->rotation())) * restBasis, bt::V(rt->TransformPoint(connectedAnchor)));
+        }
         c = new btGeneric6DofSpring2Constraint(*own->body_, btTypedConstraint::getFixedBody(), frameA, frameB);
     }
     Configure(*c);

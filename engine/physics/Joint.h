@@ -4,11 +4,19 @@
 //
 // Anchors: `anchor` is local to the joint's object; `connectedAnchor` is
 // local to the connected body's object, or a world point when there is none.
-// With autoConfigureConnectedAnchor the connected anchor is taken where the
-// anchor is when the joint is built, so the joint starts at rest.
 //
-// Assigning connectedBody (SetConnectedBody, or the field itself) rebuilds
-// the joint at the next step from the poses of that moment.
+// Rest pose: at rest the anchor sits on the connected anchor and this
+// object's rotation is the connected body's rotation (the world's, without
+// one) times `connectedRotation`; limits, drive targets and angle() count
+// from there. With autoConfigureConnectedAnchor / autoConfigureConnectedRotation
+// (the defaults) each is taken from the objects' transforms at the moment the
+// joint is enabled or SetConnectedBody is called, so the joint holds the pose
+// game code gave the objects in that frame, even if physics has not stepped
+// them there yet or they move before the next step. SetRestPose gives it
+// outright instead.
+//
+// Assigning the connectedBody field directly (or changing `anchor`) is seen
+// at the next step, and the auto-configured parts are taken then.
 //
 // A joint whose constraint force exceeds breakForce (newtons) or torque
 // exceeds breakTorque (newton-metres) breaks: `broken` is raised, every
@@ -51,6 +59,8 @@ public:
     Vector3 anchor{0, 0, 0};
     Vector3 connectedAnchor{0, 0, 0};
     bool autoConfigureConnectedAnchor = true;
+    Quaternion connectedRotation{1, 0, 0, 0};  // this object's rotation at rest, relative to the connected body's
+    bool autoConfigureConnectedRotation = true;
     Vector3 axis{1, 0, 0};  // local primary axis
     float breakForce = kInfinity;
     float breakTorque = kInfinity;
@@ -58,8 +68,15 @@ public:
 
     Event<float> broken;  // raised with the force that broke it
 
+    // Connects (null: to the world) and takes the auto-configured rest pose now.
     void SetConnectedBody(RigidBody* body);
-    // Rebuilds the joint at the next step (after changing designer fields).
+    // Fixes the rest pose: `connectedAnchor` in the connected body's local
+    // space (world without one) and this object's rotation relative to the
+    // connected body's. Turns both auto-configure flags off; applies at the
+    // next step.
+    void SetRestPose(const Vector3& connectedAnchor, const Quaternion& connectedRotation);
+    // Rebuilds the joint at the next step (after changing designer fields);
+    // the rest pose stays as it was taken.
     void SetDirty() { dirty_ = true; }
     // The force and torque the constraint applied in the latest step.
     Vector3 currentForce() const;
@@ -71,6 +88,8 @@ public:
             .Add("anchor", &Joint::anchor)
             .Add("connectedAnchor", &Joint::connectedAnchor)
             .Add("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor)
+            .Add("connectedRotation", &Joint::connectedRotation)
+            .Add("autoConfigureConnectedRotation", &Joint::autoConfigureConnectedRotation)
             .Add("axis", &Joint::axis)
             .Add("breakForce", &Joint::breakForce)
             .Add("breakTorque", &Joint::breakTorque)
@@ -93,9 +112,17 @@ private:
     friend class RigidBody;
     void Build();
     void Release();
+    // Takes the auto-configured parts of the rest pose from the transforms now
+    // (the rotation only when `rotationToo`).
+    void CaptureRestPose(bool rotationToo = true);
+    RigidBody* RestReference() const;  // the body the rest pose is relative to, null for the world
+    bool ConnectedInWorld() const;     // the connected body is simulated (a joint built to the world waits for it)
     PhysicsWorld* world_ = nullptr;
     btJointFeedback* feedback_ = nullptr;
     Ref<RigidBody> builtBody_, builtConnected_;
+    Ref<RigidBody> restFor_;             // connectedBody as of the latest capture
+    Vector3 restAnchor_{0, 0, 0};        // anchor as of the latest capture
+    bool restCaptured_ = false;
     bool builtToWorld_ = false;
     bool dirty_ = true;
     bool broken_ = false;

@@ -47,6 +47,8 @@ void Physics::SetGravity(const Vector3& g) {
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { PhysicsWorld::Get().SetIgnoreLayers(a, b, ignore); }
 bool Physics::GetIgnoreLayerCollision(int a, int b) { return PhysicsWorld::Get().IgnoresLayers(a, b); }
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) { PhysicsWorld::Get().SetIgnoreColliders(a, b, ignore); }
+bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) { return PhysicsWorld::IgnoresColliders(a, b); }
 void Physics::SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
 int Physics::BodyCount() { return PhysicsWorld::Get().BodyCount(); }
 int Physics::ActiveBodyCount() { return PhysicsWorld::Get().ActiveBodyCount(); }

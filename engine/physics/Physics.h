@@ -25,6 +25,15 @@ public:
 
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
+    // Stops two colliders touching each other (no contact forces, no reports)
+    // while each still collides with everything else; parts of one compound
+    // body are told apart. ignore = false undoes it. It lasts until undone or
+    // until either collider is destroyed (across disabling), so a collider
+    // made later never inherits it. A pair touching when it starts to be
+    // ignored gets its exit report after the next step. Both colliders must
+    // have been enabled once.
+    static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
+    static bool GetIgnoreCollision(const Collider* a, const Collider* b);
 
     // Closest hit along the ray within maxDistance metres.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

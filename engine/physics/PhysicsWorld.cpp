@@ -1,9 +1,13 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CarController.h"
@@ -26,6 +30,50 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
         cp.m_combinedRestitution = 0.5f * (a->bounciness + b->bounciness);
     }
     return true;
+}
+
+// Parts of compound bodies: two child shapes (each a collider's own shape,
+// its user pointer the collider) touch unless that pair is ignored.
+bool ChildShapesMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
+    return !PhysicsWorld::IgnoresColliders(static_cast<const Collider*>(s0->getUserPointer()),
+                                           static_cast<const Collider*>(s1->getUserPointer()));
+}
+
+// Ignored collider pairs in every world. Bullet asks about compound children
+// only while there are some, so the common case pays nothing.
+int gIgnoredPairs = 0;
+void CountIgnoredPairs(int delta) {
+    gIgnoredPairs += delta;
+    btShapePairCallback cb = gIgnoredPairs > 0 ? &ChildShapesMayTouch : nullptr;
+    gCompoundChildShapePairCallback = cb;
+    gCompoundCompoundChildShapePairCallback = cb;
+}
+
+// Bullet would put a kinematic body on its target before the solve and give
+// it the velocity that takes it there, so whatever is jointed or pressed to it
+// is carried twice as far as it moves. The engine moves kinematic bodies
+// itself (BeginKinematicMove, WriteBack).
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar) override {}
+};
+
+// A kinematic body goes through the step from where the latest step left it
+// (its interpolation pose) towards its target (its world pose since the
+// sync): the solver sees it at the start, moving at the velocity that reaches
+// the target in dt, just as it sees a dynamic body, so a body jointed to it
+// or pushed by it keeps up within the same step. WriteBack puts it on the target.
+void BeginKinematicMove(btRigidBody* body, float dt) {
+    btTransform from = body->getInterpolationWorldTransform(), to = body->getWorldTransform();
+    btVector3 lin, ang;
+    btTransformUtil::calculateVelocity(from, to, dt, lin, ang);
+    body->setLinearVelocity(lin);
+    body->setAngularVelocity(ang);
+    body->setWorldTransform(from);
+    body->setInterpolationWorldTransform(to);
 }
 
 class Dispatcher : public btCollisionDispatcher {
@@ -95,7 +143,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(btVector3(0, -9.81f, 0));
     dynamics_->getSolverInfo().m_numIterations = kDefaultSolverIterations;
     dynamics_->setForceUpdateAllAabbs(false);  // static colliders update their bounds when moved
@@ -109,6 +157,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
 PhysicsWorld::~PhysicsWorld() {
     world_.RemoveSystem(stepSystem_);
     world_.RemoveSystem(reportSystem_);
+    if (ignoredPairs_) CountIgnoredPairs(-ignoredPairs_);  // colliders left behind by a world torn down mid-way
     // Components release their Bullet objects when they go; anything left
     // (a world torn down mid-way) is dropped from the dynamics world here.
     for (int i = dynamics_->getNumConstraints() - 1; i >= 0; --i) dynamics_->removeConstraint(dynamics_->getConstraint(i));
@@ -147,8 +196,74 @@ bool PhysicsWorld::Pairable(const btCollisionObject* a, const btCollisionObject*
     Side sa = SideOf(a), sb = SideOf(b);
     if (sa.owner && sa.owner == sb.owner) return false;  // parts of one body never touch
     if ((ignore_[sa.layer & 31] >> (sb.layer & 31)) & 1u) return false;
-    if (sa.trigger || sb.trigger) return sa.owner || sb.owner;  // a trigger needs a body on one side
-    return sa.dynamic || sb.dynamic;
+    if (sa.trigger || sb.trigger) {
+        if (!sa.owner && !sb.owner) return false;  // a trigger needs a body on one side
+    } else if (!sa.dynamic && !sb.dynamic) {
+        return false;
+    }
+    // Ignored collider pairs; parts of compounds are sorted out child by child.
+    return !ignoredPairs_ || !IgnoresColliders(SingleColliderOf(a), SingleColliderOf(b));
+}
+
+// ---- collider pairs ------------------------------------------------------------
+
+bool PhysicsWorld::IgnoresColliders(const Collider* a, const Collider* b) {
+    if (!a || !b || a->ignoring_.empty() || b->ignoring_.empty()) return false;
+    bool shorter = a->ignoring_.size() <= b->ignoring_.size();
+    const auto& list = shorter ? a->ignoring_ : b->ignoring_;
+    const Collider* other = shorter ? b : a;
+    return std::find(list.begin(), list.end(), other) != list.end();
+}
+
+void PhysicsWorld::SetIgnoreColliders(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b || a == b) return;
+    for (Collider* c : {a, b})
+        if (c->world_ != this) {
+            Log::Error("Physics::IgnoreCollision: collider on \"" + c->name() +
+                       "\" has not been enabled in this world yet; enable it first");
+            return;
+        }
+    if (IgnoresColliders(a, b) == ignore) return;
+    auto drop = [](Collider* from, Collider* c) { from->ignoring_.erase(std::find(from->ignoring_.begin(), from->ignoring_.end(), c)); };
+    if (ignore) {
+        a->ignoring_.push_back(b);
+        b->ignoring_.push_back(a);
+        ++ignoredPairs_;
+        CountIgnoredPairs(1);
+    } else {
+        drop(a, b);
+        drop(b, a);
+        --ignoredPairs_;
+        CountIgnoredPairs(-1);
+    }
+    // The Bullet objects the two belong to: contacts found before the change
+    // go now (ignoring); a pair the broadphase turned away is looked at again.
+    auto objectOf = [](Collider* c) -> btCollisionObject* {
+        if (c->object_) return c->object_;
+        RigidBody* rb = c->body_.Get();
+        return rb ? rb->body_ : nullptr;
+    };
+    btCollisionObject* o0 = objectOf(a);
+    btCollisionObject* o1 = objectOf(b);
+    if (!o0 || !o1 || o0 == o1 || !o0->getBroadphaseHandle() || !o1->getBroadphaseHandle()) return;
+    btBroadphaseProxy* p0 = o0->getBroadphaseHandle();
+    btBroadphaseProxy* p1 = o1->getBroadphaseHandle();
+    auto* cache = dynamics_->getPairCache();
+    btBroadphasePair* pair = cache->findPair(p0, p1);
+    if (ignore && pair) cache->cleanOverlappingPair(*pair, dispatcher_.get());
+    if (!ignore && !pair && TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax))
+        cache->addOverlappingPair(p0, p1);
+    o0->activate(true);  // a body resting on the other falls through it, or is held again
+    o1->activate(true);
+}
+
+void PhysicsWorld::DropIgnores(Collider* c) {
+    for (Collider* o : c->ignoring_) {
+        o->ignoring_.erase(std::find(o->ignoring_.begin(), o->ignoring_.end(), c));
+        --ignoredPairs_;
+        CountIgnoredPairs(-1);
+    }
+    c->ignoring_.clear();
 }
 
 int PhysicsWorld::ActiveBodyCount() const {
@@ -195,6 +310,7 @@ void PhysicsWorld::AttachCollider(Collider* c) {
     c->builtBounciness_ = c->bounciness;
     delete c->shape_;
     c->shape_ = c->MakeShape(c->shapeScale_);
+    c->shape_->setUserPointer(c);  // names the collider of a compound's child
     if (owner && !c->isTrigger) {
         c->body_ = owner;
         owner->colliders_.push_back(c);
@@ -419,7 +535,6 @@ void PhysicsWorld::SyncTransforms() {
         }
     }
     ResolveStructure();
-    const float dt = Time::fixedDeltaTime;
     for (Collider* c : colliders_) {
         if (!c->object_) continue;
         Transform* t = c->transform();
@@ -440,15 +555,11 @@ void PhysicsWorld::SyncTransforms() {
                 dynamics_->getPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(), dispatcher_.get());
         }
         if (b->isKinematic) {
+            // On its target at once, for queries; the step moves it there
+            // from where the latest step left it (BeginKinematicMove).
             Vector3 p = b->hasMoveTarget_ ? b->movePos_ : t->position();
             Quaternion q = b->hasMoveTarget_ ? b->moveRot_ : t->rotation();
-            btTransform target = bt::T(p + q * b->centerOfMass, q);
-            btVector3 lin, ang;
-            btTransformUtil::calculateVelocity(body->getWorldTransform(), target, dt, lin, ang);
-            body->setLinearVelocity(lin);
-            body->setAngularVelocity(ang);
-            body->setInterpolationWorldTransform(body->getWorldTransform());
-            body->setWorldTransform(target);
+            body->setWorldTransform(bt::T(p + q * b->centerOfMass, q));
             continue;
         }
         Vector3 p = t->position();
@@ -467,12 +578,15 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Step() {
     ResolveStructure();
     for (Joint* j : joints_)
-        if (j->dirty_ || j->builtConnected_ != j->connectedBody || (!j->constraint_ && !j->broken_)) j->Build();
+        if (j->dirty_ || j->builtConnected_ != j->connectedBody || (!j->constraint_ && !j->broken_) ||
+            (j->builtToWorld_ && j->ConnectedInWorld()))
+            j->Build();
     for (CarController* c : cars_)
         if (!c->vehicle_) c->Build();
     SyncTransforms();
     for (CarController* c : cars_) c->PreStep();
     for (RigidBody* b : bodies_) {
+        if (b->isKinematic) BeginKinematicMove(b->body_, Time::fixedDeltaTime);
         b->ApplyPending();
         b->preStepVelocity_ = bt::V(b->body_->getLinearVelocity());
         b->preStepAngular_ = bt::V(b->body_->getAngularVelocity());
@@ -488,6 +602,10 @@ void PhysicsWorld::WriteBack() {
         btRigidBody* body = b->body_;
         Transform* t = b->transform();
         if (b->isKinematic) {
+            if (const btTransform& to = body->getInterpolationWorldTransform(); !(to == body->getWorldTransform())) {
+                body->setWorldTransform(to);
+                dynamics_->updateSingleAabb(body);  // queries find it where it went
+            }
             if (b->hasMoveTarget_) {
                 t->SetPositionAndRotation(b->movePos_, b->moveRot_);
                 b->hasMoveTarget_ = false;
@@ -654,6 +772,9 @@ void PhysicsWorld::Reports() {
         Collider* a = e.a.Get();
         Collider* b = e.b.Get();
         if (!a || !b) continue;
+        // A pair ignored by an earlier report of this step is silent from now;
+        // if it had entered, its exit comes with the next step.
+        if (ignoredPairs_ && e.phase != Phase::Exit && IgnoresColliders(a, b)) continue;
         const std::vector<Contact>* contacts = &e.contacts;
         if (e.phase != Phase::Exit) {
             // A collider switched off by an earlier report of this step is out.

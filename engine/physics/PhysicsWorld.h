@@ -4,10 +4,12 @@
 //
 // Each fixed step (Stage::PhysicsStep): rebuild what changed (shapes, joints,
 // cars), bring bodies and static colliders up to date with their transforms,
-// step Bullet once by Time::fixedDeltaTime, write dynamic bodies back to their
-// transforms, break overloaded joints. Then (Stage::PhysicsReports) compare
-// the touching pairs with the previous step's and deliver enter, stay and exit
-// reports in a stable order: by the two colliders' creation order.
+// step Bullet once by Time::fixedDeltaTime (kinematic bodies go through it
+// from their previous pose to their target, at the velocity that takes them
+// there), write bodies back to their transforms, break overloaded joints.
+// Then (Stage::PhysicsReports) compare the touching pairs with the previous
+// step's and deliver enter, stay and exit reports in a stable order: by the
+// two colliders' creation order.
 //
 // Bullet's callbacks only record; no game code runs inside the solver.
 #include <array>
@@ -67,8 +69,15 @@ public:
     // ---- layers ----
     void SetIgnoreLayers(int a, int b, bool ignore);
     bool IgnoresLayers(int a, int b) const;
-    // Whether two Bullet objects may touch: layers, same body, static pairs.
+    // Whether two Bullet objects may touch: layers, same body, static pairs,
+    // ignored collider pairs.
     bool Pairable(const btCollisionObject* a, const btCollisionObject* b) const;
+
+    // ---- collider pairs that do not touch (Physics::IgnoreCollision) ----
+    void SetIgnoreColliders(Collider* a, Collider* b, bool ignore);
+    static bool IgnoresColliders(const Collider* a, const Collider* b);
+    // Forgets a destroyed collider's pairs.
+    void DropIgnores(Collider* c);
 
     // ---- step ----
     void Step();
@@ -137,6 +146,7 @@ private:
     PairList pairs_;
     std::vector<PendingExit> pendingExits_;
     std::array<uint32_t, 32> ignore_{};  // bit b of ignore_[a]: layers a and b do not touch
+    int ignoredPairs_ = 0;               // ignored collider pairs; none is the common, free case
     uint64_t serial_ = 0;
     int stepSystem_ = 0, reportSystem_ = 0;
     bool delivering_ = false;

@@ -5,7 +5,8 @@
 // After each fixed step the body writes its pose to the object's transform.
 // Moving the transform from game code teleports the body (velocities kept);
 // a kinematic body instead follows its transform (or MovePosition /
-// MoveRotation) smoothly, pushing dynamic bodies out of its way.
+// MoveRotation) smoothly, pushing dynamic bodies out of its way; bodies
+// jointed to it keep up within the same step.
 //
 // Forces added during a step act on that step; see ForceMode for the units.
 #include <vector>

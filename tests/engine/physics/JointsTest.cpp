@@ -117,5 +117,104 @@ TEST_F(PhysicsTest, ReassigningTheConnectedBodyRebuildsTheJointAndNoneHoldsToThe
     EXPECT_NEAR(hand->transform()->position().y, 4.f, 0.05f);
 }
 
+// A dude's hand, running along with its body, is placed on the car by its
+// animation and gripped in the same frame: the grip holds where the hand was
+// put, not where physics last saw it.
+TEST_F(PhysicsTest, AJointHoldsThePoseItWasCreatedInThoughPhysicsHasNotSeenItYet) {
+    struct Case {
+        const char* name;
+        bool toBody;
+    };
+    for (Case k : {Case{"to a body", true}, Case{"to the world", false}}) {
+        SCOPED_TRACE(k.name);
+        RigidBody* car = Box("Car", {0, 1, 0}, 1, {2, 1, 4});
+        car->SetKinematic(true);
+        car->transform()->SetRotation(math::Euler(0, 30, 0));
+        RigidBody* hand = Box("Hand", {3, 1, -4}, 0.2f, {0.2f, 0.2f, 0.2f});
+        hand->SetUseGravity(false);
+        Step();  // physics knows the hand where it ran
+        Vector3 grip = car->transform()->TransformPoint({0.4f, 0.2f, -2.1f});
+        Quaternion gripRot = car->transform()->rotation() * math::Euler(0, 0, 90);
+        hand->transform()->SetPositionAndRotation(grip, gripRot);
+        auto* joint = hand->gameObject()->AddComponent<FixedJoint>();
+        if (k.toBody) joint->SetConnectedBody(car);
+        StepSeconds(1);
+        EXPECT_LT(math::Distance(hand->transform()->position(), grip), 0.01f);
+        EXPECT_LT(math::Angle(hand->transform()->rotation(), gripRot), 0.5f);
+        DestroyImmediate(car->gameObject());
+        DestroyImmediate(hand->gameObject());
+    }
+}
+
+// The rest pose given outright: a grip point and hand rotation on the car,
+// wherever the hand happens to be. A locked joint holds it; springs pull to it.
+TEST_F(PhysicsTest, AJointGivenARestPoseHoldsOrSpringsToItWhereverTheBodyStarts) {
+    for (bool springs : {false, true}) {
+        SCOPED_TRACE(springs ? "springs" : "locked");
+        RigidBody* car = Box("Car", {0, 1, 0}, 1, {2, 1, 4});
+        car->SetKinematic(true);
+        car->transform()->SetRotation(math::Euler(0, 30, 0));
+        RigidBody* hand = Box("Hand", {1, 1.5f, -3}, 0.2f, {0.2f, 0.2f, 0.2f});
+        hand->SetUseGravity(false);
+        hand->transform()->SetRotation(math::Euler(0, -20, 0));
+        auto* joint = hand->gameObject()->AddComponent<ConfigurableJoint>();
+        joint->SetConnectedBody(car);
+        const Vector3 grip(0.4f, 0.2f, -2.1f);
+        const Quaternion gripRot = math::Euler(0, 0, 90);
+        joint->SetRestPose(grip, gripRot);
+        if (springs) {
+            joint->xDrive = joint->yDrive = joint->zDrive = {100, 10, kInfinity};
+            joint->angularXDrive = joint->angularYZDrive = {2, 0.2f, kInfinity};
+        } else {
+            joint->xMotion = joint->yMotion = joint->zMotion = ConfigurableJointMotion::Locked;
+            joint->angularXMotion = joint->angularYMotion = joint->angularZMotion = ConfigurableJointMotion::Locked;
+        }
+        joint->SetDirty();
+        StepSeconds(3);
+        Transform* t = car->transform();
+        EXPECT_LT(math::Distance(hand->transform()->position(), t->TransformPoint(grip)), 0.01f);
+        EXPECT_LT(math::Angle(hand->transform()->rotation(), t->rotation() * gripRot), 1.f);
+        DestroyImmediate(car->gameObject());
+        DestroyImmediate(hand->gameObject());
+    }
+}
+
+// A body held rigidly to a kinematic body that game code moves at constant
+// speed sits at its anchor on the kinematic body's pose of this step, not
+// of the step before.
+TEST_F(PhysicsTest, ABodyJointedToAMovingKinematicBodyKeepsUpWithItEveryStep) {
+    enum class Move { MovePosition, SetPosition, MoveRotation, SetRotation };
+    for (Move how : {Move::MovePosition, Move::SetPosition, Move::MoveRotation, Move::SetRotation}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        RigidBody* car = Box("Car", {0, 1, 0}, 1, {2, 1, 4});
+        car->SetKinematic(true);
+        RigidBody* hand = Box("Hand", {0, 1, -2.5f}, 0.2f, {0.2f, 0.2f, 0.2f});
+        hand->SetUseGravity(false);
+        hand->gameObject()->AddComponent<FixedJoint>()->SetConnectedBody(car);
+        Step();
+        const Vector3 speed(0, 0, 6);   // m/s
+        const float turn = 90;          // degrees per second
+        const float dt = Time::fixedDeltaTime;
+        float worst = 0, worstAngle = 0;
+        for (int i = 0; i < 60; ++i) {
+            Transform* t = car->transform();
+            switch (how) {
+                case Move::MovePosition: car->MovePosition(t->position() + speed * dt); break;
+                case Move::SetPosition: t->SetPosition(t->position() + speed * dt); break;
+                case Move::MoveRotation: car->MoveRotation(math::Euler(0, turn * dt, 0) * t->rotation()); break;
+                case Move::SetRotation: t->SetRotation(math::Euler(0, turn * dt, 0) * t->rotation()); break;
+            }
+            Step();
+            worst = std::max(worst, math::Distance(hand->transform()->position(), t->TransformPoint({0, 0, -2.5f})));
+            worstAngle = std::max(worstAngle, math::Angle(hand->transform()->rotation(), t->rotation()));
+        }
+        // One step's travel is 0.12 m (turning: 1.8 degrees, 0.08 m at the hand).
+        EXPECT_LT(worst, 0.01f);
+        EXPECT_LT(worstAngle, 0.3f);
+        DestroyImmediate(car->gameObject());
+        DestroyImmediate(hand->gameObject());
+    }
+}
+
 }  // namespace
 }  // namespace physics_test

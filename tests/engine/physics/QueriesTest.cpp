@@ -99,5 +99,18 @@ TEST_F(QueryTest, ASphereCastStopsAtTheFirstColliderItsSphereMeets) {
     EXPECT_FALSE(Physics::SphereCast({1.2f, 0, 0}, 1.f, {0, 0, 1}, hit, 2, kAllLayers, QueryTriggerInteraction::Ignore));
 }
 
+TEST_F(QueryTest, AQueryAfterTheStepFindsAKinematicBodyWhereItWasMoved) {
+    RigidBody* lift = Box("Lift", {0, 0, 0});
+    lift->SetKinematic(true);
+    Step();
+    lift->MovePosition({0, 6, 0});  // far past its old bounds in one step
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-5, 6, 0}, {1, 0, 0}, hit, 10));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Lift");
+    EXPECT_NEAR(hit.point.x, -0.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({-5, 0, 0}, {1, 0, 0}, 10));
+}
+
 }  // namespace
 }  // namespace physics_test
