@@ -18,6 +18,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Joint.h"
+#include "engine/reflect/AssetRules.h"
 #include "engine/render/RenderComponents.h"
 #include "game/crowd/Enums.h"
 
@@ -54,6 +55,11 @@ public:
 
     // Where a joint holds a hand: its anchor in the world.
     static engine::Vector3 GripPosition(const engine::Joint& joint);
+
+    // The asset checker's rule for a point (PusherPointRules.cpp): its
+    // markers come in the path's groups of three, none missing, and each
+    // hand joint sits on an object with a body to hold the hand.
+    static void CheckDesignerData(const PusherPoint& point, engine::AssetFaults& faults);
 
     void Awake() override;
     void ExposeState(engine::Json& out) const override;

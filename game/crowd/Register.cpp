@@ -37,6 +37,7 @@ void RegisterCrowdTypes() {
     engine::TypeRegistry::Register<MobsConnector>("MobsConnector");
     engine::TypeRegistry::Register<Trundle::MaterialPresets>("MaterialPresets");
     engine::TypeRegistry::Register<Trundle::PusherPoint>("PusherPoint");
+    engine::AssetRules::Add<Trundle::PusherPoint>(&Trundle::PusherPoint::CheckDesignerData);
     engine::TypeRegistry::Register<Trundle::PusherPointManager>("PusherPointManager");
     engine::TypeRegistry::Register<Trundle::PusherSpawner>("PusherSpawner");
     engine::TypeRegistry::Register<AgentMovement>("AgentMovement");
