@@ -82,7 +82,8 @@ int RunGame(const AppOptions& o) {
     }
     if (folderLock.status == SaveFolderLock::Status::Unavailable) Log::Warning("Saves: " + folderLock.message);
     // A file-size limit makes a write fail (EFBIG), which the store and the
-    // event log report, instead of killing the game in the middle of a save.
+    // event log report, instead of killing the game in the middle of a save
+    // (kept to the end: the store and the event log close after Run returns).
     std::signal(SIGXFSZ, SIG_IGN);
     Prefs::OpenDefault();  // flushed on quit and when the window loses focus
     Log::Info("Saves in " + Prefs::DefaultPath().string());
@@ -156,7 +157,6 @@ int RunGame(const AppOptions& o) {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, hangUpIgnored ? SIG_IGN : SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);
-    std::signal(SIGXFSZ, SIG_DFL);
     if (runner && runner->Failed()) return 2;
     return dumped && shot && saved ? 0 : 1;
 }

@@ -101,13 +101,13 @@ TEST_F(CameraControllerTest, TheShopRoundTripRestoresTheRaceCameraAndTheGameLigh
     EXPECT_FALSE(raceCamera->gameObject()->activeSelf());
     EXPECT_TRUE(shopCamera->gameObject()->activeSelf());
     EXPECT_EQ(engine::Camera::main(), shopCamera);
-    EXPECT_EQ(light->transform()->rotation(), engine::math::Euler(30, 120, 0));
+    EXPECT_LT(engine::math::Angle(light->transform()->rotation(), engine::math::Euler(30, 120, 0)), 0.01f);
 
     controller->ToggleShopCamera(false);
     EXPECT_TRUE(raceCamera->gameObject()->activeSelf());
     EXPECT_FALSE(shopCamera->gameObject()->activeSelf());
     EXPECT_EQ(engine::Camera::main(), raceCamera);
-    EXPECT_EQ(light->transform()->rotation(), engine::math::Euler(50, 330, 0));
+    EXPECT_LT(engine::math::Angle(light->transform()->rotation(), engine::math::Euler(50, 330, 0)), 0.01f);
 }
 
 TEST_F(CameraControllerTest, ShakesGoToTheShakerAndWithoutOneDoNothing) {
