@@ -121,6 +121,7 @@ private:
     bool isTemplate_ = false;
     bool destroying_ = false;
     int fileId_ = 0;
+    int detachedIndex_ = -1;  // position in the world's list of detached roots; -1 when not listed
 };
 
 // ---- component helpers that need GameObject ----

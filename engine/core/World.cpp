@@ -70,9 +70,7 @@ World::~World() {
     tearingDown_ = true;
     // Scenes first (their objects run OnDisable/OnDestroy), then templates.
     while (!scenes_.empty()) {
-        Scene* s = scenes_.back().get();
-        auto roots = s->roots_;
-        for (GameObject* g : roots) DestroyHierarchy(g);
+        DestroySceneRoots(scenes_.back().get());
         scenes_.pop_back();
     }
     // Data assets are owned by the cache; prefab templates are detached roots.
@@ -132,7 +130,7 @@ GameObject* World::CreateDetached(const std::string& name) {
     t->type_ = &TypeOf<Transform>();
     go->transform_ = t;
     go->components_.push_back(t);
-    detached_.push_back(go);
+    AddDetached(go);
     return go;
 }
 
@@ -169,9 +167,25 @@ void World::Detach(GameObject* go) {
         auto& r = go->scene_->roots_;
         r.erase(std::remove(r.begin(), r.end(), go), r.end());
     }
-    // Searched from the back: the object made last is the one usually taken out.
-    auto it = std::find(detached_.rbegin(), detached_.rend(), go);
-    if (it != detached_.rend()) detached_.erase(std::next(it).base());
+    RemoveDetached(go);
+}
+
+void World::AddDetached(GameObject* go) {
+    if (go->detachedIndex_ >= 0) return;
+    go->detachedIndex_ = static_cast<int>(detached_.size());
+    detached_.push_back(go);
+}
+
+void World::RemoveDetached(GameObject* go) {
+    const int i = go->detachedIndex_;
+    if (i < 0) return;
+    // The last one takes its place: a scene load attaches its roots in file
+    // order, and a search or an erase per root would make loading quadratic.
+    GameObject* last = detached_.back();
+    detached_[static_cast<size_t>(i)] = last;
+    last->detachedIndex_ = i;
+    detached_.pop_back();
+    go->detachedIndex_ = -1;
 }
 
 void World::Reparent(Transform* t, Transform* newParent) {
@@ -187,7 +201,7 @@ void World::Reparent(Transform* t, Transform* newParent) {
     } else if (scene) {
         scene->roots_.push_back(go);
     } else {
-        detached_.push_back(go);
+        AddDetached(go);
     }
     ForEachInHierarchy(go, [scene, tmpl](GameObject* g) {
         g->scene_ = scene;

@@ -186,6 +186,11 @@ private:
     void DestroyHierarchy(GameObject* go);
     void DestroyComponent(Component* c);
     void Detach(GameObject* go);
+    // The list of detached roots, kept so that taking one out is O(1) (order is not kept).
+    void AddDetached(GameObject* go);
+    void RemoveDetached(GameObject* go);
+    // Destroys every root of `s`, as a scene unload and the world's teardown do.
+    void DestroySceneRoots(Scene* s);
     std::vector<Ref<Behaviour>> LiveBehaviours() const;
     template <typename F>
     static void ForEachInHierarchy(GameObject* root, F&& f);  // parents before children

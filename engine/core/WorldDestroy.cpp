@@ -163,7 +163,7 @@ GameObject* World::CloneDetached(const GameObject* original, CloneContext& ctx) 
     // Copies one object and its subtree, detached and asleep.
     std::function<GameObject*(const GameObject*)> copyNode = [&](const GameObject* src) {
         GameObject* dst = CreateDetached(src->name_);
-        detached_.pop_back();  // only the root stays listed as detached
+        RemoveDetached(dst);  // only the root stays listed as detached
         dst->tag_ = src->tag_;
         dst->layer_ = src->layer_;
         dst->activeSelf_ = src->activeSelf_;
@@ -197,7 +197,7 @@ GameObject* World::CloneDetached(const GameObject* original, CloneContext& ctx) 
     };
 
     GameObject* root = copyNode(original);
-    detached_.push_back(root);
+    AddDetached(root);
     for (auto& p : pairs)
         for (auto& f : p.from->type_->fields.All()) f.copy(static_cast<Object*>(p.to), static_cast<const Object*>(p.from), ctx);
     return root;

@@ -41,10 +41,23 @@ bool World::SetActiveScene(Scene* s) {
     return true;
 }
 
+void World::DestroySceneRoots(Scene* s) {
+    // The root list is taken over whole, so that no root is searched for and
+    // erased on its own (that made unloading quadratic in the roots). Hooks
+    // that run meanwhile see the scene without roots; an object they create
+    // in it goes in the next round (a few rounds: a hook that creates an
+    // object on every destruction must not hang the unload).
+    for (int round = 0; round < 4 && !s->roots_.empty(); ++round) {
+        std::vector<Ref<GameObject>> roots(s->roots_.begin(), s->roots_.end());
+        s->roots_.clear();
+        for (auto& r : roots)
+            if (GameObject* g = r.Get()) DestroyHierarchy(g);
+    }
+}
+
 void World::UnloadScene(Scene* s) {
     if (!s || s == ddol_) return;
-    auto roots = s->roots_;
-    for (GameObject* g : roots) DestroyHierarchy(g);
+    DestroySceneRoots(s);
     s->loaded_ = false;
     SceneManager::sceneUnloaded.Raise(s);
     if (active_ == s) active_ = nullptr;

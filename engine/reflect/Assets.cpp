@@ -1,8 +1,10 @@
 #include "engine/reflect/Assets.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/core/Application.h"
@@ -73,18 +75,30 @@ void Assets::ClearVirtualFiles() { VirtualFiles().clear(); }
 bool Assets::Exists(const std::string& path) {
     if (VirtualFiles().count(path)) return true;
     std::error_code ec;
-    return std::filesystem::is_regular_file(Application::AssetsDir() / path, ec);
+    auto st = std::filesystem::status(Application::AssetsDir() / path, ec);
+    // Something there that cannot even be looked at (a symlink loop, a
+    // folder without permission) counts as there: reading it names the cause.
+    if (ec) return ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory;
+    return std::filesystem::is_regular_file(st);
 }
 
 std::string Assets::ReadText(const std::string& path) {
     auto& v = VirtualFiles();
     if (auto it = v.find(path); it != v.end()) return it->second;
     auto full = Application::AssetsDir() / path;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) throw LoadError(path + ": file not found (looked for " + full.string() + ")");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    auto cannotRead = [&](int err) {
+        if (err == ENOENT || err == ENOTDIR) return LoadError(path + ": file not found (looked for " + full.string() + ")");
+        return LoadError(path + ": cannot be read: " + std::strerror(err) + " (" + full.string() + ")");
+    };
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(full.c_str(), "rb"), &std::fclose);
+    if (!f) throw cannotRead(errno ? errno : ENOENT);
+    std::string text;
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+    if (std::ferror(f.get())) throw cannotRead(errno ? errno : EIO);  // a folder, a failing disk
+    return text;
 }
 
 Object* Assets::LoadObject(const std::string& path) {
@@ -92,6 +106,10 @@ Object* Assets::LoadObject(const std::string& path) {
     auto& cache = w->AssetCache();
     if (auto it = cache.find(path); it != cache.end() && it->second) return it->second;
     if (Loading().count(path)) throw LoadError(path + ": refers back to itself through other assets");
+    // Each asset that names another is loaded inside the first one's load.
+    if (Loading().size() >= kMaxAssetNesting)
+        throw LoadError(path + ": assets name each other more than " + std::to_string(kMaxAssetNesting) +
+                        " deep");
     Loading().insert(path);
     struct Done {
         std::string p;

@@ -45,8 +45,15 @@ public:
     // As Load, but throws LoadError (used while loading other files).
     static Object* LoadObject(const std::string& path);
 
+    // A chain of assets naming assets (a prefab holding an instance of a
+    // prefab holding ...) loads one inside the other: this many at most.
+    static constexpr size_t kMaxAssetNesting = 64;
+
+    // True when there is a file at `path`, or an entry that cannot be examined
+    // (ReadText then names the cause).
     static bool Exists(const std::string& path);
-    // The file's text; throws LoadError when it cannot be read.
+    // The file's text; throws LoadError when it cannot be read, saying whether
+    // it is missing or why it could not be read.
     static std::string ReadText(const std::string& path);
 
     // In-memory files that take precedence over the folder, for tests and tools.

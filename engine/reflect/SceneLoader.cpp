@@ -1,5 +1,6 @@
 #include "engine/reflect/SceneLoader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <unordered_map>
@@ -34,10 +35,25 @@ struct IdKeyHash {
     }
 };
 
+// Levels above the file being loaded when another file loads it (a prefab it
+// instances or names in a field): its objects count on from the object that
+// names it, so a chain of prefabs loading prefabs is limited like one deep file.
+int nestedBase = 0;
+
+// Objects nested past kMaxObjectDepth; told apart so that a prefab that is
+// fine on its own but too deep where it is placed is reported at the placing.
+class NestingError : public LoadError {
+public:
+    using LoadError::LoadError;
+};
+
 class FileContext : public LoadContext {
 public:
     std::unordered_map<IdKey, Object*, IdKeyHash> ids;
-    std::vector<GameObject*> built;  // roots, for clean-up on error
+    // Roots and prefab instances, for clean-up on error. Refs: an instance
+    // under a root is gone once the root is.
+    std::vector<Ref<GameObject>> built;
+    int depth = 0;                   // of the object being read; 1 for a root
 
     Object* ResolveRef(const Json& refValue, const LoadLocation& here) override {
         auto fail = [&](const std::string& what) { At(here).Fail(what); };
@@ -65,7 +81,21 @@ public:
         if (it == ids.end()) fail("reference to unknown id " + r.dump());
         return it->second;
     }
-    Object* LoadAsset(const std::string& path) override { return Assets::LoadObject(path); }
+    Object* LoadAsset(const std::string& path) override {
+        struct Nested {
+            int saved = nestedBase;
+            ~Nested() { nestedBase = saved; }
+        } nested;
+        // A prefab instance's root takes the place of the object naming it.
+        nestedBase = std::max(depth - 1, 0);
+        try {
+            return Assets::LoadObject(path);
+        } catch (const NestingError&) {
+            if (depth == 0) throw;
+            throw NestingError(Where() + ": \"" + path + "\" placed here nests objects deeper than " +
+                               std::to_string(kMaxObjectDepth) + " levels");
+        }
+    }
 
     void Register(IdKey key, Object* o) {
         if (!ids.emplace(key, o).second)
@@ -192,7 +222,27 @@ void BuildComponents(GameObject* go, const Json& comps, FileContext& ctx) {
     }
 }
 
-GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx);
+GameObject* BuildObject(const Json& obj, Transform* parent, int depth, FileContext& ctx);
+
+// Levels of a hierarchy, 1 for an object without children (walked without recursion).
+int Height(GameObject* root) {
+    int height = 0;
+    std::vector<std::pair<GameObject*, int>> stack{{root, 1}};
+    while (!stack.empty()) {
+        auto [g, level] = stack.back();
+        stack.pop_back();
+        height = std::max(height, level);
+        for (Transform* c : g->transform()->children()) stack.push_back({c->gameObject(), level + 1});
+    }
+    return height;
+}
+
+// Fails when an object at `depth` (1 for a root) with `height` levels below
+// and including it would go past kMaxObjectDepth.
+void CheckDepth(int depth, int height, FileContext& ctx) {
+    if (depth + height - 1 > kMaxObjectDepth)
+        throw NestingError(ctx.Where() + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+}
 
 // Ids inside one prefab instance: the prefab file's own ids of its copied objects and components.
 using InnerIds = std::unordered_map<int, Object*>;
@@ -273,7 +323,7 @@ GameObject* AdditionTarget(const Json& entry, const char* list, const char* part
 // "addComponents" and "addChildren": parts this file adds to objects inside
 // the prefab. They are this file's own objects and components, with ids in
 // this file's id space, read exactly as in an object's own lists.
-void AddToInstance(const Json& obj, const InnerIds& inner, FileContext& ctx) {
+void AddToInstance(const Json& obj, const InnerIds& inner, GameObject* instance, int depth, FileContext& ctx) {
     for (const char* list : {"addComponents", "addChildren"}) {
         if (!obj.contains(list)) continue;
         const Json& entries = obj[list];
@@ -291,23 +341,26 @@ void AddToInstance(const Json& obj, const InnerIds& inner, FileContext& ctx) {
             ctx.field = "children";
             if (!kids.is_array()) ctx.Fail("\"children\" must be a list");
             ctx.field.clear();
-            for (auto& k : kids) BuildObject(k, g->transform(), ctx);
+            int targetDepth = depth;  // the instance's root is at `depth`
+            for (Transform* t = g->transform(); t != instance->transform(); t = t->parent()) ++targetDepth;
+            for (auto& k : kids) BuildObject(k, g->transform(), targetDepth + 1, ctx);
         }
     }
 }
 
-GameObject* BuildPrefabInstance(const Json& obj, FileContext& ctx) {
+GameObject* BuildPrefabInstance(const Json& obj, int depth, FileContext& ctx) {
     World* w = World::Current();
     ctx.field = "prefab";
     if (!obj["prefab"].is_string()) ctx.Fail("expected a prefab path");
     std::string path = obj["prefab"].get<std::string>();
-    auto* tmpl = dynamic_cast<GameObject*>(Assets::LoadObject(path));
+    auto* tmpl = dynamic_cast<GameObject*>(ctx.LoadAsset(path));
     if (!tmpl) ctx.Fail("\"" + path + "\" is not a prefab");
     ctx.field.clear();
 
     CloneContext cc;
     GameObject* go = w->CloneDetached(tmpl, cc);
     ctx.built.push_back(go);
+    CheckDepth(depth, Height(go), ctx);
     const bool hasId = obj.contains("id");
     const int instanceId = hasId ? ReadId(obj["id"], ctx) : 0;
     InnerIds inner;
@@ -333,15 +386,18 @@ GameObject* BuildPrefabInstance(const Json& obj, FileContext& ctx) {
     ReadObjectProps(go, obj, ctx);
 
     if (obj.contains("overrides")) ApplyOverrides(obj["overrides"], inner, ctx);
-    AddToInstance(obj, inner, ctx);
+    AddToInstance(obj, inner, go, depth, ctx);
     return go;
 }
 
-GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
+GameObject* BuildObject(const Json& obj, Transform* parent, int depth, FileContext& ctx) {
     World* w = World::Current();
     std::string savedObject = ctx.object;
     ctx.object = Describe(obj);
     if (!obj.is_object()) ctx.Fail("expected an object");
+    CheckDepth(depth, 1, ctx);
+    const int savedDepth = ctx.depth;
+    ctx.depth = depth;
     for (auto& [key, v] : obj.items()) {
         (void)v;
         if (!IsObjectKey(key)) {
@@ -357,7 +413,7 @@ GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
                 ctx.Fail("a prefab instance adds components and children to the prefab's objects with "
                          "\"addComponents\" and \"addChildren\"");
             }
-        go = BuildPrefabInstance(obj, ctx);
+        go = BuildPrefabInstance(obj, depth, ctx);
     } else {
         for (const char* added : {"addComponents", "addChildren"})
             if (obj.contains(added)) {
@@ -378,9 +434,10 @@ GameObject* BuildObject(const Json& obj, Transform* parent, FileContext& ctx) {
     if (obj.contains("children")) {  // never on an instance: refused above
         const Json& kids = obj["children"];
         if (!kids.is_array()) ctx.Fail("\"children\" must be a list");
-        for (auto& k : kids) BuildObject(k, go->transform(), ctx);
+        for (auto& k : kids) BuildObject(k, go->transform(), depth + 1, ctx);
     }
     ctx.object = savedObject;
+    ctx.depth = savedDepth;
     return go;
 }
 
@@ -391,23 +448,59 @@ std::vector<GameObject*> BuildAll(const std::vector<const Json*>& objects, const
     try {
         std::vector<GameObject*> roots;
         roots.reserve(objects.size());
-        for (const Json* o : objects) roots.push_back(BuildObject(*o, nullptr, ctx));
+        for (const Json* o : objects) roots.push_back(BuildObject(*o, nullptr, nestedBase + 1, ctx));
         ctx.object.clear();
         ctx.RunFixups();
         return roots;
     } catch (...) {
-        for (GameObject* g : ctx.built)
-            if (Ref<GameObject>(g)) World::Current()->DestroyImmediate(g);
-        throw;
+        for (const Ref<GameObject>& r : ctx.built)
+            if (GameObject* g = r.Get()) World::Current()->DestroyImmediate(g);
+        // A value the checks above let through and the JSON library refused
+        // is still a fault of the file, not of the program.
+        try {
+            throw;
+        } catch (const Json::exception& e) {
+            throw LoadError(ctx.Where() + ": " + e.what());
+        }
     }
 }
 
 }  // namespace
 
+// The nesting of lists and objects in JSON text, found by a scan of its
+// brackets outside strings. It agrees with the parser up to the first syntax
+// error, where the parser stops, so it bounds whatever the parser builds.
+// Returns the offset of the first bracket past `limit`, or npos.
+static size_t FirstTooDeep(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
 Json ParseJson(const std::string& text, const std::string& file) {
+    // The parser keeps its own stack, but what is done with the value
+    // afterwards (copies, dumps, the loader's walk) recurses: refused first.
+    if (size_t at = FirstTooDeep(text, kMaxJsonDepth); at != std::string::npos)
+        throw LoadError(file + ": not valid JSON: lists and objects nested deeper than " +
+                        std::to_string(kMaxJsonDepth) + " levels (at byte " + std::to_string(at) + ")");
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax, and numbers beyond a double (out_of_range.406)
         throw LoadError(file + ": not valid JSON: " + e.what());
     }
 }

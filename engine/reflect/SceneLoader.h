@@ -33,12 +33,19 @@ namespace engine {
 
 class GameObject;
 
+// Limits that keep a hostile file an error rather than a stack overflow: the
+// loader, the clone and the destruction of a hierarchy, and the JSON value's
+// own copy and dump, all go one call deeper per level.
+constexpr int kMaxJsonDepth = 512;    // arrays and objects inside each other, in one file
+constexpr int kMaxObjectDepth = 200;  // objects under each other, prefab instances' insides included
+
 std::vector<GameObject*> BuildObjects(const Json& objects, const std::string& file);
 GameObject* BuildPrefab(const Json& root, const std::string& file);
 // The roots of a scene file's text ({"objects": [...]}), built as above.
 std::vector<GameObject*> BuildScene(const std::string& text, const std::string& file);
 
-// Parses JSON text, turning syntax errors into LoadError naming the file.
+// Parses JSON text, turning every fault (syntax, a number beyond a double,
+// nesting deeper than kMaxJsonDepth) into LoadError naming the file.
 Json ParseJson(const std::string& text, const std::string& file);
 
 }  // namespace engine

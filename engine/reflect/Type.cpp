@@ -93,6 +93,7 @@ void CopyStructFields(const Fields& fields, void* dst, const void* src, CloneCon
 }  // namespace detail
 
 void Codec<Color>::Read(const Json& j, Color& v, LoadContext& c) {
+    using detail::FitsFloat;
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         auto hex = [&](size_t i) -> float {
@@ -111,6 +112,7 @@ void Codec<Color>::Read(const Json& j, Color& v, LoadContext& c) {
     float x[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) c.Fail("expected colour components as numbers");
+        if (!FitsFloat<float>(j[i])) c.Fail("number out of range");
         x[i] = j[i].get<float>();
     }
     v = Color(x[0], x[1], x[2], x[3]);

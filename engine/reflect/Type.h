@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -210,6 +211,9 @@ struct Codec<bool> {
 template <typename T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& v, LoadContext& c) {
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(
+                                                                      std::numeric_limits<long long>::max()))
+            c.Fail("number out of range");
         if (j.is_number_integer()) {
             long long x = j.get<long long>();
             if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||
@@ -224,10 +228,22 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     static void Copy(T& d, const T& s, CloneContext&) { d = s; }
 };
 
+namespace detail {
+// A JSON number that stays finite as a T (1e300 does not fit a float).
+template <typename T>
+bool FitsFloat(const Json& j) {
+    if (!j.is_number_float()) return true;
+    const double d = j.get<double>();
+    return d >= -static_cast<double>(std::numeric_limits<T>::max()) &&
+           d <= static_cast<double>(std::numeric_limits<T>::max());
+}
+}  // namespace detail
+
 template <typename T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const Json& j, T& v, LoadContext& c) {
         if (!j.is_number()) c.Fail("expected a number");
+        if (!detail::FitsFloat<T>(j)) c.Fail("number out of range");
         v = j.get<T>();
     }
     static Json Write(const T& v, WriteContext&) { return v; }
@@ -276,6 +292,7 @@ void ReadFloats(const Json& j, float* out, LoadContext& c, const char* what) {
     if (!j.is_array() || j.size() != N) c.Fail(std::string("expected ") + what);
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) c.Fail(std::string("expected ") + what);
+        if (!FitsFloat<float>(j[i])) c.Fail("number out of range");
         out[i] = j[i].get<float>();
     }
 }
