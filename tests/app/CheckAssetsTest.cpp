@@ -8,8 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/reflect/AssetCheck.h"
-#include "tests/engine/prefs/TempDir.h"
-#include "tests/support/Harness.h"
+#include "tests/support/AssetsFolder.h"
 
 namespace {
 
@@ -22,22 +21,7 @@ TEST(CheckAssets, EveryShippedAssetLoads) {
     EXPECT_NE(out.str().find("all load"), std::string::npos) << out.str();
 }
 
-class CheckAssetsFolder : public testing_support::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Application::SetAssetsDir(dir.Path());
-    }
-    void TearDown() override {
-        Application::SetAssetsDir("");
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& path, const std::string& text) {
-        std::filesystem::create_directories((dir / path).parent_path());
-        std::ofstream(dir / path) << text;
-    }
-    prefs_test::TempDir dir;
-};
+class CheckAssetsFolder : public testing_support::AssetsFolderTest {};
 
 TEST_F(CheckAssetsFolder, EachBadFileIsNamedWithItsFaultAndGoodOnesPass) {
     Write("data/Good.json", R"({"type": "AnalyticsConfig", "fields": {"isEnabled": false}})");

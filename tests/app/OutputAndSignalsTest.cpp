@@ -13,13 +13,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
 std::string Exe() { return ShellQuote(TRUNDLE_EXE); }
 
 }  // namespace

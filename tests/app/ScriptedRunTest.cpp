@@ -12,13 +12,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
 const std::string kRun = "--headless --scene ScriptDemo --fixed-fps 50 --seed 3 ";
 
 }  // namespace

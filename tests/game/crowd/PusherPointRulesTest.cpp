@@ -8,8 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/reflect/AssetCheck.h"
-#include "tests/engine/prefs/TempDir.h"
-#include "tests/support/Harness.h"
+#include "tests/support/AssetsFolder.h"
 
 namespace {
 
@@ -37,22 +36,7 @@ std::string CarPrefab(int markers, bool jointsOnBody) {
              "children": [)" + markerObjects + "]}]}]}}";
 }
 
-class PusherPointRules : public testing_support::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Application::SetAssetsDir(dir.Path());
-    }
-    void TearDown() override {
-        Application::SetAssetsDir("");
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& path, const std::string& text) {
-        std::filesystem::create_directories((dir / path).parent_path());
-        std::ofstream(dir / path) << text;
-    }
-    prefs_test::TempDir dir;
-};
+class PusherPointRules : public testing_support::AssetsFolderTest {};
 
 TEST_F(PusherPointRules, APointIsNamedWhenItsMarkersAreNotTriplesOrItsJointsHaveNoBody) {
     const std::string where = "prefabs/Car.json: object \"Car/Pushers/Point0\" (id 70), component PusherPoint, ";
