@@ -28,7 +28,6 @@ void RegisterFlowTypes() {
     TypeRegistry::Register<States::InMainMenuState>("InMainMenuState");
     TypeRegistry::Register<States::InGameState>("InGameState");
     TypeRegistry::Register<Systems::InitManager>("InitManager");
-    TypeRegistry::Register<Systems::LevelBootstrap>("LevelBootstrap");
     TypeRegistry::Register<Quorvi::Trundle::Managers>("Managers");
     TypeRegistry::Register<Quorvi::Trundle::SteeringRaceStart>("SteeringRaceStart");
     TypeRegistry::Register<Quorvi::Trundle::SteeringInputAdapter>("SteeringInputAdapter");

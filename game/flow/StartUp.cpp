@@ -24,15 +24,6 @@ void InitManager::Start() {
         missing("ProgressManager");
 }
 
-void LevelBootstrap::Update() {
-    if (done) return;
-    done = true;
-    if (LevelManager* lm = LevelManager::I())
-        lm->LoadCurrent(false);
-    else
-        engine::Log::Error("LevelBootstrap on \"" + gameObject()->name() + "\": no LevelManager; no level is loaded");
-}
-
 void InitialLevel::Start() {
     JointHolder* d = dude.Get();
     if (d) d->ExecuteConnection(car.Get(), true);

@@ -1,6 +1,7 @@
 #pragma once
-// Start-up components of level scenes, and the two helpers the playable loop
-// uses until the menu screens and the start-up dude exist.
+// Start-up components: the managers' initialisation of a level scene, the
+// start-up scene's placed dude, and the stand-in race start that holds the
+// race until the first steering input (until the menu screens exist).
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/Type.h"
 #include "game/crowd/CoinTrigger.h"
@@ -16,19 +17,6 @@ class InitManager : public engine::Behaviour {
 public:
     void Start() override;
     static void Reflect(engine::Fields& f) { Behaviour::Reflect(f); }
-};
-
-// Loads the stored current level (LevelManager::LoadCurrent) in its first
-// Update, after every first-frame set-up of the scene (the screens among
-// them) has run: what the start-up scene does once its placed dude has
-// reached the car.
-class LevelBootstrap : public engine::Behaviour {
-public:
-    void Update() override;
-    static void Reflect(engine::Fields& f) { Behaviour::Reflect(f); }
-
-private:
-    bool done = false;
 };
 
 // The start-up scene's placed dude joins its car on the first frame; once it
