@@ -86,19 +86,9 @@ std::string CheckOne(const std::uint8_t* data, std::size_t size) {
 }  // namespace script_fuzz
 
 #ifdef TRUNDLE_LIBFUZZER
-// Fills an empty corpus folder (the first argument that is not a flag) with the seeds.
+#include "tests/support/FuzzCorpus.h"
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    for (int i = 1; i < *argc; ++i) {
-        const std::string arg = (*argv)[i];
-        if (arg.empty() || arg[0] == '-') continue;
-        std::error_code ec;
-        std::filesystem::create_directories(arg, ec);
-        if (!std::filesystem::is_empty(arg, ec)) break;
-        int n = 0;
-        for (const std::string& seed : script_fuzz::Seeds())
-            std::ofstream(std::filesystem::path(arg) / ("seed" + std::to_string(n++)), std::ios::binary) << seed;
-        break;
-    }
+    fuzz_support::SeedCorpus(*argc, *argv, script_fuzz::Seeds());
     return 0;
 }
 

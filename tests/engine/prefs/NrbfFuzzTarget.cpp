@@ -87,22 +87,9 @@ std::string CheckOne(const std::uint8_t* data, std::size_t size) {
 }  // namespace nrbf_fuzz
 
 #ifdef TRUNDLE_LIBFUZZER
-// Fills an empty corpus folder (the first argument that is not a flag) with
-// the seeds, so the fuzzer starts from valid records.
+#include "tests/support/FuzzCorpus.h"
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    for (int i = 1; i < *argc; ++i) {
-        const std::string arg = (*argv)[i];
-        if (arg.empty() || arg[0] == '-') continue;
-        std::error_code ec;
-        std::filesystem::create_directories(arg, ec);
-        if (!std::filesystem::is_empty(arg, ec)) break;
-        int n = 0;
-        for (const auto& seed : nrbf_fuzz::Seeds()) {
-            std::ofstream out(std::filesystem::path(arg) / ("seed" + std::to_string(n++)), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-        }
-        break;
-    }
+    fuzz_support::SeedCorpus(*argc, *argv, nrbf_fuzz::Seeds());
     return 0;
 }
 

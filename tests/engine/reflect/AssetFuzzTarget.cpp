@@ -178,25 +178,14 @@ std::string CheckOne(Kind kind, const std::uint8_t* data, std::size_t size) {
 }  // namespace asset_fuzz
 
 #ifdef TRUNDLE_LIBFUZZER
+#include "tests/support/FuzzCorpus.h"
 // Built once per kind: -DTRUNDLE_FUZZ_KIND=Scene, Prefab or DataAsset.
 namespace {
 constexpr asset_fuzz::Kind kKind = asset_fuzz::Kind::TRUNDLE_FUZZ_KIND;
 }
 
-// Fills an empty corpus folder (the first argument that is not a flag) with
-// the seeds, so the fuzzer starts from files the game loads.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    for (int i = 1; i < *argc; ++i) {
-        const std::string arg = (*argv)[i];
-        if (arg.empty() || arg[0] == '-') continue;
-        std::error_code ec;
-        std::filesystem::create_directories(arg, ec);
-        if (!std::filesystem::is_empty(arg, ec)) break;
-        int n = 0;
-        for (const std::string& seed : asset_fuzz::Seeds(kKind))
-            std::ofstream(std::filesystem::path(arg) / ("seed" + std::to_string(n++)), std::ios::binary) << seed;
-        break;
-    }
+    fuzz_support::SeedCorpus(*argc, *argv, asset_fuzz::Seeds(kKind));
     return 0;
 }
 
