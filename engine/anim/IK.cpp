@@ -23,6 +23,10 @@ float SolveTwoBoneIK(const TwoBoneChain& chain, const Vector3& target, const Vec
     weight = math::Clamp01(weight);
     if (weight <= 0) return math::Distance(end->position(), target);
 
+    // The joints are read once; every turn below is a rotation about a joint,
+    // so the points it carries are turned here too, and the bones are written
+    // once at the end (a hand on a car, solved every frame for every dude,
+    // would otherwise rebuild the arm's world matrices after each turn).
     const Quaternion upBefore = up->localRotation(), loBefore = lo->localRotation();
     Vector3 a = up->position(), b = lo->position(), c = end->position();
     const float lab = math::Distance(a, b), lcb = math::Distance(b, c);
@@ -37,34 +41,44 @@ float SolveTwoBoneIK(const TwoBoneChain& chain, const Vector3& target, const Vec
     const float acab0 = AngleBetween(c - a, b - a), babc0 = AngleBetween(a - b, c - b);
     const float acab1 = std::acos(math::Clamp((lcb * lcb - lab * lab - lat * lat) / (-2 * lab * lat), -1.f, 1.f));
     const float babc1 = std::acos(math::Clamp((lat * lat - lab * lab - lcb * lcb) / (-2 * lab * lcb), -1.f, 1.f));
-    TurnWorld(lo, glm::angleAxis(babc1 - babc0, axis));
-    TurnWorld(up, glm::angleAxis(acab1 - acab0, axis));
+    const Quaternion bend = glm::angleAxis(babc1 - babc0, axis);  // the lower bone, about b
+    c = b + bend * (c - b);
+    Quaternion turn = glm::angleAxis(acab1 - acab0, axis);        // the upper bone, about a (carries b and c)
+    auto carry = [&](const Quaternion& q) {
+        b = a + q * (b - a);
+        c = a + q * (c - a);
+        turn = q * turn;
+    };
+    b = a + turn * (b - a);
+    c = a + turn * (c - a);
 
     // 2. Swing the limb so the end points at the target.
-    c = end->position();
     Vector3 toEnd = c - a, toTarget = target - a;
-    if (math::SqrMagnitude(toTarget) > 1e-10f && math::SqrMagnitude(toEnd) > 1e-10f)
-        TurnWorld(up, math::FromToRotation(toEnd, toTarget));
+    if (math::SqrMagnitude(toTarget) > 1e-10f && math::SqrMagnitude(toEnd) > 1e-10f) carry(math::FromToRotation(toEnd, toTarget));
 
     // 3. Turn the limb about its own line so the middle joint faces the hint.
     if (math::SqrMagnitude(hint) > 1e-10f && math::SqrMagnitude(toTarget) > 1e-10f) {
         Vector3 line = math::Normalized(toTarget);
-        Vector3 mid = lo->position() - a;
+        Vector3 mid = b - a;
         Vector3 v1 = mid - line * glm::dot(mid, line);
         Vector3 v2 = hint - line * glm::dot(hint, line);
         if (math::SqrMagnitude(v1) > 1e-10f && math::SqrMagnitude(v2) > 1e-10f) {
             v1 = math::Normalized(v1);
             v2 = math::Normalized(v2);
             float angle = std::atan2(glm::dot(glm::cross(v1, v2), line), glm::dot(v1, v2));
-            TurnWorld(up, glm::angleAxis(angle, line));
+            carry(glm::angleAxis(angle, line));
         }
     }
 
+    // The lower bone first, while its parents still have the pose it was read in.
+    TurnWorld(lo, bend);
+    TurnWorld(up, turn);
     if (weight < 1) {
         up->SetLocalRotation(glm::slerp(upBefore, up->localRotation(), weight));
         lo->SetLocalRotation(glm::slerp(loBefore, lo->localRotation(), weight));
+        return math::Distance(end->position(), target);
     }
-    return math::Distance(end->position(), target);
+    return math::Distance(c, target);
 }
 
 }  // namespace engine

@@ -8,9 +8,14 @@
 // contact response and reports OnTriggerEnter/Stay/Exit instead of collisions.
 //
 // Sizes are in the object's local units; the object's world scale applies.
-// Changed fields (size, trigger flag...) take effect at the next step; a
-// changed world scale after SetDirty().
+// Changed fields (size, trigger flag...) and a changed world scale (the
+// object's own or any parent's) take effect at the next step. A collider
+// whose world scale is zero on any axis (below kMinScale) is flattened away:
+// it collides as nothing, is met by no query and reports nothing, yet stays
+// registered and comes back when its scale does. A body made only of such
+// colliders still moves, with the inertia of a body without colliders.
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,13 @@ public:
     void OnDestroy() override;
 
     using ShapeKey = std::array<float, 8>;
+
+    // Below this magnitude a world-scale axis counts as zero.
+    static constexpr float kMinScale = 1e-4f;
+    static bool Flattened(const Vector3& worldScale) {
+        return !(std::fabs(worldScale.x) >= kMinScale && std::fabs(worldScale.y) >= kMinScale &&
+                 std::fabs(worldScale.z) >= kMinScale);  // NaN counts as flat too
+    }
 
 protected:
     // The shape at world scale `scale`, centred on its own origin.

@@ -69,6 +69,13 @@ bool Joint::ConnectedInWorld() const {
     return other && other->body_ && other->inWorld_;
 }
 
+bool Joint::ConnectedAbsent() const {
+    if (!connectedBody.WasAssigned()) return false;  // never given one, or given null: the world
+    RigidBody* other = connectedBody.Get();
+    if (other && other == GetComponent<RigidBody>()) return false;  // itself: the world, as without one
+    return !other || !other->body_ || !other->inWorld_;
+}
+
 void Joint::CaptureRestPose(bool rotationToo) {
     Transform* t = transform();
     RigidBody* other = RestReference();
@@ -114,12 +121,20 @@ void Joint::Build() {
     if (broken_ || !world_) return;
     RigidBody* own = GetComponent<RigidBody>();
     if (!own || !own->body_ || !own->inWorld_) return;
+    if (ConnectedAbsent()) {
+        // Its body is destroyed, inactive or disabled: nothing is held (not
+        // even to the world) until the body is simulated again.
+        waiting_ = true;
+        builtConnected_ = connectedBody;
+        return;
+    }
     // A connected body assigned through the field since the latest capture
-    // (or a changed anchor) takes its rest pose now.
-    if (!restCaptured_ || restFor_ != connectedBody) CaptureRestPose();
+    // (or a changed anchor), or one back in the world after the joint held
+    // nothing, takes its rest pose now.
+    if (!restCaptured_ || restFor_ != connectedBody || waiting_) CaptureRestPose();
     else if (anchor != restAnchor_) CaptureRestPose(false);
-    RigidBody* ref = RestReference();
-    RigidBody* other = ref && ref->body_ && ref->inWorld_ ? ref : nullptr;
+    waiting_ = false;
+    RigidBody* other = RestReference();  // null: the world
 
     // Joint frame on our body: the anchor, axes `axis` and the secondary axis.
     Vector3 x = math::Normalized(axis);
@@ -137,13 +152,8 @@ void Joint::Build() {
         btTransform frameB(restBasis, BodyFrame(other).inverse() * bt::V(other->transform()->TransformPoint(connectedAnchor)));
         c = new btGeneric6DofSpring2Constraint(*own->body_, *other->body_, frameA, frameB);
     } else {
-        // To the world: a fixed frame where the connected anchor is (a connected
-        // body out of the world lends its present pose).
+        // To the world: a fixed frame where the connected anchor is.
         btTransform frameB(restBasis, bt::V(connectedAnchor));
-        if (ref) {
-            Transform* rt = ref->transform();
-            frameB = btTransform(btMatrix3x3(bt::Q(rt->rotation())) * restBasis, bt::V(rt->TransformPoint(connectedAnchor)));
-        }
         c = new btGeneric6DofSpring2Constraint(*own->body_, btTypedConstraint::getFixedBody(), frameA, frameB);
     }
     Configure(*c);
@@ -154,7 +164,6 @@ void Joint::Build() {
     world_->Dynamics()->addConstraint(c, !enableCollision);
     builtBody_ = own;
     builtConnected_ = connectedBody;
-    builtToWorld_ = other == nullptr;
     own->joints_.push_back(this);
     if (other) other->joints_.push_back(this);
     own->body_->activate(true);

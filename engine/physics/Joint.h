@@ -1,6 +1,16 @@
 #pragma once
 // Joints tie a body (the RigidBody on the joint's own object) to another body
-// or, when connectedBody is absent, to a fixed point in the world.
+// or, when connectedBody was never given one, to a fixed point in the world.
+//
+// What connectedBody holds:
+//   - null (never assigned, assigned null, or the joint's own body): the world;
+//   - a simulated body: that body;
+//   - a body that is not simulated (destroyed, its object inactive, the
+//     component disabled): nothing at all, neither that body nor the world,
+//     until it is simulated again. A dude's switched-off ragdoll hand leaves
+//     the car free; when the hand is back, the joint holds it, its
+//     auto-configured rest pose taken afresh from the transforms at that step.
+//     A destroyed body never comes back: assign another one, or null for the world.
 //
 // Anchors: `anchor` is local to the joint's object; `connectedAnchor` is
 // local to the connected body's object, or a world point when there is none.
@@ -116,14 +126,15 @@ private:
     // (the rotation only when `rotationToo`).
     void CaptureRestPose(bool rotationToo = true);
     RigidBody* RestReference() const;  // the body the rest pose is relative to, null for the world
-    bool ConnectedInWorld() const;     // the connected body is simulated (a joint built to the world waits for it)
+    bool ConnectedInWorld() const;     // the connected body is simulated
+    bool ConnectedAbsent() const;      // a connected body is assigned but not simulated: hold nothing
     PhysicsWorld* world_ = nullptr;
     btJointFeedback* feedback_ = nullptr;
     Ref<RigidBody> builtBody_, builtConnected_;
     Ref<RigidBody> restFor_;             // connectedBody as of the latest capture
     Vector3 restAnchor_{0, 0, 0};        // anchor as of the latest capture
     bool restCaptured_ = false;
-    bool builtToWorld_ = false;
+    bool waiting_ = false;               // built as nothing: the connected body is absent
     bool dirty_ = true;
     bool broken_ = false;
 };

@@ -309,7 +309,7 @@ void PhysicsWorld::AttachCollider(Collider* c) {
     c->builtFriction_ = c->friction;
     c->builtBounciness_ = c->bounciness;
     delete c->shape_;
-    c->shape_ = c->MakeShape(c->shapeScale_);
+    c->shape_ = Collider::Flattened(c->shapeScale_) ? new btEmptyShape() : c->MakeShape(c->shapeScale_);
     c->shape_->setUserPointer(c);  // names the collider of a compound's child
     if (owner && !c->isTrigger) {
         c->body_ = owner;
@@ -446,7 +446,8 @@ void PhysicsWorld::RebuildBody(RigidBody* b) {
     float mass = b->isKinematic ? 0.f : std::max(b->mass, 1e-6f);
     btVector3 inertia(0, 0, 0);
     if (!b->isKinematic) {
-        if (b->colliders_.empty()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
+        if (b->colliders_.empty() || b->shape_->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);
         else b->shape_->calculateLocalInertia(mass, inertia);
     }
     body->setMassProps(mass, inertia);
@@ -523,9 +524,12 @@ void PhysicsWorld::ResolveStructure() {
 
 void PhysicsWorld::SyncTransforms() {
     ResolveStructure();
-    // Colliders whose parent changed may belong to another body now.
+    // Colliders whose parent changed may belong to another body now; a
+    // changed world scale (the object's or a parent's) remakes the shape.
     for (Collider* c : colliders_) {
-        if (c->transform()->parent() != c->cachedParent_ || c->gameObject()->layer() != c->layer_ || c->Key() != c->builtKey_)
+        Transform* t = c->transform();
+        if (t->parent() != c->cachedParent_ || c->gameObject()->layer() != c->layer_ || c->Key() != c->builtKey_ ||
+            t->lossyScale() != c->shapeScale_)
             MarkColliderDirty(c);
         if (c->friction != c->builtFriction_ || c->bounciness != c->builtBounciness_) {
             // Contacts made from now on combine the new values.
@@ -578,8 +582,8 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Step() {
     ResolveStructure();
     for (Joint* j : joints_)
-        if (j->dirty_ || j->builtConnected_ != j->connectedBody || (!j->constraint_ && !j->broken_) ||
-            (j->builtToWorld_ && j->ConnectedInWorld()))
+        if (j->dirty_ || j->builtConnected_ != j->connectedBody ||
+            (j->waiting_ ? j->ConnectedInWorld() : !j->constraint_ && !j->broken_))
             j->Build();
     for (CarController* c : cars_)
         if (!c->vehicle_) c->Build();
@@ -860,12 +864,17 @@ void PhysicsWorld::DeliverSide(Phase phase, bool trigger, Collider* self, Collid
     if (RigidBody* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject())
         targets.emplace_back(rb->gameObject());
     Ref<Collider> otherRef(other);
+    // Only types that override a hook of this kind can hear it; the others
+    // (most of a dude's components) are not even cast.
+    const uint32_t hook = trigger ? kHookTrigger : kHookCollision;
+    std::vector<Ref<Behaviour>> receivers;
     for (auto& target : targets) {
         GameObject* go = target.Get();
-        if (!go) continue;
-        std::vector<Ref<Behaviour>> receivers;
+        if (!go || !(go->hooks() & hook)) continue;
+        receivers.clear();
         for (Component* comp : go->components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp)) receivers.emplace_back(b);
+            if (comp->Type().hooks & hook)
+                if (auto* b = dynamic_cast<Behaviour*>(comp)) receivers.emplace_back(b);
         for (auto& r : receivers) {
             Behaviour* b = r.Get();
             if (!b || !b->isActiveAndEnabled() || DestroyRequested(b)) continue;

@@ -64,6 +64,10 @@ void JointHolder::ExecuteConnection(MobsConnector* connector, bool firstExecutio
     isConnected = true;
     modifiers = car;
     StopRoaming();
+    // A connected dude never joins again: its joining trigger goes off rather
+    // than ride along with the car as one more physics object every step.
+    for (engine::Collider* c : gameObject()->GetComponents<engine::Collider>())
+        if (c->isTrigger) c->SetEnabled(false);
     if (ColorPusherChanger* c = colorChanger.Get()) c->SetColor(connector->carColor);
     if (racer->isPlayer) {
         // Paid at once; the flying coin icon is the coin effects' to add.

@@ -12,7 +12,8 @@
 // gripping dude is its animator alone (its hands put on the grips by IK);
 // the twin stays switched off, and the joints of its point, which record
 // the twin's hands, hold nothing (see PusherPoint). The twin simulates only
-// from DestroyDude until the dude is destroyed. Shown road dudes further
+// from DestroyDude until the dude is destroyed, and the joining trigger is
+// switched off once the dude is connected. Shown road dudes further
 // than 70 m ahead of or behind the camera skip animation and roaming; their
 // triggers stay, so a car still collects them.
 #include <vector>

@@ -37,7 +37,7 @@ engine::Vector3 PusherPoint::GripPosition(const engine::Joint& joint) {
 void PusherPoint::ConnectHands(const std::vector<engine::Ref<engine::RigidBody>>& hands) {
     if (hands.size() != joints.size()) return;
     for (size_t i = 0; i < joints.size(); ++i)
-        if (engine::ConfigurableJoint* j = joints[i].Get()) j->connectedBody = hands[i];
+        if (engine::ConfigurableJoint* j = joints[i].Get()) j->SetConnectedBody(hands[i].Get());
     GateJoints();
 }
 

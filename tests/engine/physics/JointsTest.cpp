@@ -216,5 +216,44 @@ TEST_F(PhysicsTest, ABodyJointedToAMovingKinematicBodyKeepsUpWithItEveryStep) {
     }
 }
 
+// A car holds a dude's hand whose body is not simulated (the ragdoll twin is
+// switched off while the dude grips by animation): the joint holds nothing,
+// neither the hand nor a point of the world, so the car drives on. Once the
+// hand is simulated again the joint holds it where it is then.
+TEST_F(PhysicsTest, AJointWhoseConnectedBodyIsNotSimulatedHoldsNothingUntilItIsBack) {
+    enum class Off { InactiveObject, DisabledBody, Destroyed };
+    for (Off how : {Off::InactiveObject, Off::DisabledBody, Off::Destroyed}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        RigidBody* car = Box("Car", {0, 1, 0}, 1000, {2, 1, 4});
+        car->SetUseGravity(false);
+        RigidBody* hand = Box("Hand", {0, 1, -2.5f}, 10, {0.2f, 0.2f, 0.2f});
+        hand->SetUseGravity(false);
+        car->gameObject()->AddComponent<FixedJoint>()->SetConnectedBody(hand);
+        Step();
+        switch (how) {
+            case Off::InactiveObject: hand->gameObject()->SetActive(false); break;
+            case Off::DisabledBody: hand->SetEnabled(false); break;
+            case Off::Destroyed: DestroyImmediate(hand->gameObject()); break;
+        }
+        car->SetVelocity({0, 0, 5});
+        StepSeconds(1);
+        EXPECT_GT(car->transform()->position().z, 4.5f) << "the car is free";
+        EXPECT_NEAR(car->transform()->position().y, 1.f, 0.01f);
+        if (how != Off::Destroyed) {
+            if (how == Off::InactiveObject) hand->gameObject()->SetActive(true);
+            else hand->SetEnabled(true);
+            Step();
+            Vector3 grip = car->transform()->InverseTransformPoint(hand->transform()->position());
+            Vector3 handFrom = hand->transform()->position();
+            StepSeconds(1);
+            Vector3 gripNow = car->transform()->InverseTransformPoint(hand->transform()->position());
+            EXPECT_LT(math::Distance(grip, gripNow), 0.02f) << "the hand is held to the car";
+            EXPECT_GT(hand->transform()->position().z - handFrom.z, 4.f) << "and carried along";
+            DestroyImmediate(hand->gameObject());
+        }
+        DestroyImmediate(car->gameObject());
+    }
+}
+
 }  // namespace
 }  // namespace physics_test
