@@ -8,9 +8,12 @@
 #include "game/analytics/Register.h"
 #include "game/core/Register.h"
 #include "game/crowd/Register.h"
+#include "game/economy/Register.h"
 #include "game/effects/Register.h"
 #include "game/flow/Register.h"
 #include "game/input/Register.h"
+#include "game/obstacles/Register.h"
+#include "game/screens/Register.h"
 #include "game/ui/Register.h"
 #include "game/utils/Register.h"
 
@@ -22,10 +25,13 @@ void RegisterGameTypes() {
     engine::RegisterUiTypes();
     RegisterCoreTypes();
     RegisterCrowdTypes();
+    RegisterObstaclesTypes();
+    RegisterEconomyTypes();
     RegisterInputTypes();
     RegisterUtilsTypes();
     RegisterUiFrameworkTypes();
     RegisterEffectsTypes();
     RegisterFlowTypes();
+    RegisterScreensTypes();
     RegisterAnalyticsTypes();
 }

@@ -5,6 +5,7 @@
 #include "game/crowd/CharacterData.h"
 #include "game/crowd/Characters.h"
 #include "game/crowd/CoinTrigger.h"
+#include "game/crowd/GameStateModule.h"
 #include "game/crowd/MaterialPresets.h"
 #include "game/crowd/Movement.h"
 #include "game/crowd/PusherPoint.h"
@@ -47,4 +48,5 @@ void RegisterCrowdTypes() {
     engine::TypeRegistry::Register<Trundle::MovingHand>("MovingHand");
     engine::TypeRegistry::Register<Trundle::ProjectSpecific::GameplayContent::CoinTrigger>("CoinTrigger");
     engine::TypeRegistry::Register<SDK::Systems::InitialLevel>("InitialLevel");
+    engine::TypeRegistry::Register<Trundle::Core::GameStateModule>("GameStateModule");
 }

@@ -1,0 +1,6 @@
+#include "game/economy/Register.h"
+
+#include "engine/reflect/Type.h"
+
+void RegisterEconomyTypes() {
+}

@@ -1,0 +1,6 @@
+#include "game/obstacles/Register.h"
+
+#include "engine/reflect/Type.h"
+
+void RegisterObstaclesTypes() {
+}

@@ -1,0 +1,6 @@
+#include "game/screens/Register.h"
+
+#include "engine/reflect/Type.h"
+
+void RegisterScreensTypes() {
+}
