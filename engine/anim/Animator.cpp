@@ -10,7 +10,16 @@ namespace engine {
 
 namespace {
 const std::string kEmpty;
-}
+
+// Scratch poses shared by every animator (one animator is evaluated at a
+// time, on the main thread): one set stays in the cache while a crowd is
+// posed, where a set per animator would be a few more cold lines per figure.
+struct ScratchPose {
+    std::vector<Quaternion> rot;
+    std::vector<Vector3> pos;
+};
+ScratchPose gPoseA, gPoseB;
+}  // namespace
 
 void Animator::Awake() { Ready(); }
 
@@ -124,17 +133,16 @@ void Animator::Step(float dt) {
 void Animator::Evaluate(float seconds) {
     if (!Ready()) return;
     Step(seconds);
-    WritePose();
     Figure* f = figRef_.Get();
     if (!f) return;
-    for (int g = 0; g < 2; ++g) SolveIK(IK(static_cast<IKGoal>(g)), ik_[g]);
+    WritePose(f);
+    for (int g = 0; g < 2; ++g) SolveIK(f, IK(static_cast<IKGoal>(g)), ik_[g]);
     f->MarkPosed();
 }
 
-const Animator::Binding* Animator::Bind(const AnimationClip* clip) {
+const Animator::Binding* Animator::Bind(Figure* f, const AnimationClip* clip) {
     for (const Binding& b : bindings_)
         if (b.clip == clip) return &b;
-    Figure* f = figRef_.Get();
     Binding b{clip, {}};
     for (const BoneCurve& curve : clip->curves) {
         int i = f->BoneIndex(curve.bone);
@@ -145,8 +153,7 @@ const Animator::Binding* Animator::Bind(const AnimationClip* clip) {
     return &bindings_.back();
 }
 
-void Animator::Sample(int state, float seconds, std::vector<Quaternion>& rot, std::vector<Vector3>& pos) {
-    Figure* f = figRef_.Get();
+void Animator::Sample(Figure* f, int state, float seconds, std::vector<Quaternion>& rot, std::vector<Vector3>& pos) {
     int n = f->BoneCount();
     rot.resize(n);
     pos.resize(n);
@@ -156,7 +163,7 @@ void Animator::Sample(int state, float seconds, std::vector<Quaternion>& rot, st
     }
     const AnimationClip* clip = compiledFor_->states[state].clip.Get();
     if (!clip) return;
-    const Binding* b = Bind(clip);
+    const Binding* b = Bind(f, clip);
     float t = clip->ClipTime(seconds);
     for (size_t k = 0; k < clip->curves.size(); ++k) {
         int i = b->bone[k];
@@ -167,32 +174,30 @@ void Animator::Sample(int state, float seconds, std::vector<Quaternion>& rot, st
     }
 }
 
-void Animator::WritePose() {
-    Figure* f = figRef_.Get();
-    if (!f) return;
-    Sample(current_, time_, rotA_, posA_);
+void Animator::WritePose(Figure* f) {
+    std::vector<Quaternion>& rotA = gPoseA.rot;
+    std::vector<Vector3>& posA = gPoseA.pos;
+    Sample(f, current_, time_, rotA, posA);
     if (next_ >= 0) {
-        Sample(next_, nextTime_, rotB_, posB_);
+        std::vector<Quaternion>& rotB = gPoseB.rot;
+        std::vector<Vector3>& posB = gPoseB.pos;
+        Sample(f, next_, nextTime_, rotB, posB);
         float w = fadeDuration_ > 0 ? math::Clamp01(fade_ / fadeDuration_) : 1.f;
-        for (size_t i = 0; i < rotA_.size(); ++i) {
-            Quaternion b = rotB_[i];
-            if (glm::dot(rotA_[i], b) < 0) b = -b;
-            rotA_[i] = rotA_[i] * (1 - w) + b * w;  // normalised by SetLocalRotation
-            posA_[i] = math::LerpUnclamped(posA_[i], posB_[i], w);
+        for (size_t i = 0; i < rotA.size(); ++i) {
+            Quaternion b = rotB[i];
+            if (glm::dot(rotA[i], b) < 0) b = -b;
+            rotA[i] = rotA[i] * (1 - w) + b * w;  // normalised by SetLocalPositionAndRotation
+            posA[i] = math::LerpUnclamped(posA[i], posB[i], w);
         }
     }
     for (int i = 0; i < f->BoneCount(); ++i)
-        if (Transform* t = f->Bone(i)) {
-            t->SetLocalRotation(rotA_[i]);
-            t->SetLocalPosition(posA_[i]);
-        }
+        if (Transform* t = f->Bone(i)) t->SetLocalPositionAndRotation(posA[i], rotA[i]);
 }
 
-void Animator::SolveIK(HandIK& goal, IKRuntime& rt) {
+void Animator::SolveIK(Figure* f, HandIK& goal, IKRuntime& rt) {
     if (goal.weight <= 0 || rt.upper < 0 || rt.lower < 0 || rt.hand < 0) return;
     Transform* target = goal.target.Get();
     if (!target && !rt.hasPosition) return;
-    Figure* f = figRef_.Get();
     TwoBoneChain chain{f->Bone(rt.upper), f->Bone(rt.lower), f->Bone(rt.hand)};
     Vector3 where = target ? target->position() : rt.position;
     Vector3 hint = math::SqrMagnitude(goal.hint) > 0 ? f->transform()->TransformDirection(goal.hint) : Vector3(0);

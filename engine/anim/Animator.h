@@ -126,10 +126,10 @@ private:
     bool Holds(const AnimatorController::Transition& t) const;
     void Fire(const AnimatorController::Transition& t);
     float StateRate(int state) const;
-    const Binding* Bind(const AnimationClip* clip);
-    void Sample(int state, float seconds, std::vector<Quaternion>& rot, std::vector<Vector3>& pos);
-    void WritePose();
-    void SolveIK(HandIK& goal, IKRuntime& rt);
+    const Binding* Bind(Figure* f, const AnimationClip* clip);
+    void Sample(Figure* f, int state, float seconds, std::vector<Quaternion>& rot, std::vector<Vector3>& pos);
+    void WritePose(Figure* f);
+    void SolveIK(Figure* f, HandIK& goal, IKRuntime& rt);
     void Warn(std::string_view name, const char* what) const;
     int Find(std::string_view name, const char* what) const;
 
@@ -142,9 +142,6 @@ private:
     float time_ = 0, nextTime_ = 0;
     float fade_ = 0, fadeDuration_ = 0;
     IKRuntime ik_[2];
-    // Scratch pose buffers, kept to avoid allocating every frame.
-    std::vector<Quaternion> rotA_, rotB_;
-    std::vector<Vector3> posA_, posB_;
     mutable std::vector<std::string> warned_;
 };
 

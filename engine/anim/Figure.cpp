@@ -39,6 +39,7 @@ void Figure::Rebind() {
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
 
     order_.clear();
+    resolvedAt_ = ~uint64_t(0);
     names_.clear();
     parents_.clear();
     bindPos_.clear();
@@ -59,6 +60,12 @@ void Figure::Rebind() {
     }
 }
 
+void Figure::ResolveBones() const {
+    resolved_.resize(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i) resolved_[i] = order_[i].Get();
+    resolvedAt_ = detail::ObjectTable::I().FreeCount();
+}
+
 int Figure::BoneIndex(std::string_view n) const {
     for (size_t i = 0; i < names_.size(); ++i)
         if (names_[i] == n) return static_cast<int>(i);
@@ -67,12 +74,12 @@ int Figure::BoneIndex(std::string_view n) const {
 
 Transform* Figure::Bone(std::string_view n) const {
     int i = BoneIndex(n);
-    return i < 0 ? nullptr : order_[i].Get();
+    return i < 0 ? nullptr : Bone(i);
 }
 
 void Figure::ResetToBindPose() {
-    for (size_t i = 0; i < order_.size(); ++i)
-        if (Transform* t = order_[i].Get()) {
+    for (int i = 0; i < BoneCount(); ++i)
+        if (Transform* t = Bone(i)) {
             t->SetLocalPosition(bindPos_[i]);
             t->SetLocalRotation(bindRot_[i]);
         }

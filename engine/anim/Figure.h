@@ -38,7 +38,13 @@ public:
 
     // Bones in parents-first order; absent ones (destroyed) are dropped at wake.
     int BoneCount() const { return static_cast<int>(order_.size()); }
-    Transform* Bone(int index) const { return order_[index].Get(); }
+    Transform* Bone(int index) const {
+        // Resolved once for as long as no object is freed: an animator poses
+        // every bone every frame, and a lookup per bone in the engine's
+        // object table is a cache miss per bone once a crowd is large.
+        if (resolvedAt_ != detail::ObjectTable::I().FreeCount()) ResolveBones();
+        return resolved_[index];
+    }
     // -1 when no bone has this name.
     int BoneIndex(std::string_view name) const;
     Transform* Bone(std::string_view name) const;
@@ -65,7 +71,11 @@ public:
     }
 
 private:
+    void ResolveBones() const;
+
     std::vector<Ref<Transform>> order_;
+    mutable std::vector<Transform*> resolved_;       // order_ resolved; null = absent
+    mutable uint64_t resolvedAt_ = ~uint64_t(0);     // the table's free count then; ~0 = never
     std::vector<std::string> names_;
     std::vector<int> parents_;
     std::vector<Vector3> bindPos_;

@@ -3,12 +3,12 @@
 namespace engine {
 namespace detail {
 
-ObjectTable& ObjectTable::I() {
-    static ObjectTable table;
-    return table;
-}
+// Constant-initialised, so it exists before any object and outlives every
+// object destroyed during static destruction.
+constinit ObjectTable ObjectTable::instance_;
 
 uint32_t ObjectTable::Alloc(Object* o) {
+    if (slots_.empty()) slots_.resize(1);  // slot 0 means "no object"
     uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -27,6 +27,7 @@ void ObjectTable::Free(uint32_t index) {
     ++s.generation;  // every outstanding Ref to the old object now misses
     if (s.generation == 0) s.generation = 1;
     free_.push_back(index);
+    ++frees_;
 }
 
 }  // namespace detail

@@ -24,7 +24,9 @@ struct Slot {
 
 class ObjectTable {
 public:
-    static ObjectTable& I();
+    // Inline and constant-initialised: every Ref::Get goes through here, and a
+    // function-local static would cost a call and a guard check each time.
+    static ObjectTable& I() { return instance_; }
     uint32_t Alloc(Object* o);
     void Free(uint32_t index);
     Object* Get(uint32_t index, uint32_t generation) const {
@@ -33,12 +35,18 @@ public:
         return s.generation == generation ? s.ptr : nullptr;
     }
     uint32_t Generation(uint32_t index) const { return slots_[index].generation; }
-    size_t LiveCount() const { return slots_.size() - 1 - free_.size(); }
+    // Objects freed so far. What a Ref resolves to changes only when an
+    // object is freed, so pointers resolved from Refs stay right for as long
+    // as this count stays the same (a cache of them can skip the lookups).
+    uint64_t FreeCount() const { return frees_; }
+    size_t LiveCount() const { return slots_.empty() ? 0 : slots_.size() - 1 - free_.size(); }
 
 private:
-    ObjectTable() { slots_.resize(1); }  // slot 0 means "no object"
-    std::vector<Slot> slots_;
+    constexpr ObjectTable() = default;
+    static ObjectTable instance_;
+    std::vector<Slot> slots_;  // slot 0 means "no object"; made with the first object
     std::vector<uint32_t> free_;
+    uint64_t frees_ = 0;
 };
 
 }  // namespace detail

@@ -2,10 +2,118 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+namespace {
+
+// The transform pool. A prefab instance makes its transforms one after
+// another, so handing out slots in order from 64 KB blocks puts a figure's
+// bones and the meshes hanging below them side by side: the per-frame walks
+// over a hierarchy (posing, dirty marking, world-matrix rebuilds) then touch
+// a few neighbouring pages, where transforms spread over the general heap,
+// between game objects, components and names, cost a cache miss (and often
+// a page-table walk) each once a crowd outgrows the cache.
+//
+// Slots are cache-line aligned and a whole number of lines long. A freed
+// slot is reused before the block's untouched ones; a block whose
+// transforms are all gone starts again from its first slot, so a world
+// built after another was torn down is laid out as compactly as the first
+// rather than threaded through the holes the old one left. Blocks are kept
+// for reuse, not returned to the system. Main thread only, as the engine.
+class TransformPool {
+public:
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    static constexpr size_t kSlotBytes = (sizeof(Transform) + 63) / 64 * 64;
+
+    void* Allocate() {
+        if (!current_ || Full(current_)) current_ = NextBlock();
+        Block* b = current_;
+        void* p;
+        if (b->freeList) {
+            p = b->freeList;
+            b->freeList = *static_cast<void**>(p);
+        } else {
+            p = reinterpret_cast<char*>(b) + b->used++ * kSlotBytes;
+        }
+        ++b->live;
+        return p;
+    }
+
+    void Free(void* p) {
+        Block* b = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t(kBlockBytes) - 1));
+        if (--b->live == 0) {  // empty: hand its slots out in order again
+            b->freeList = nullptr;
+            b->used = kFirstSlot;
+        } else {
+            *static_cast<void**>(p) = b->freeList;
+            b->freeList = p;
+        }
+        if (b != current_ && !b->listed) {
+            b->listed = true;
+            withRoom_.push_back(b);
+        }
+    }
+
+private:
+    struct Block {               // at the start of each block, in its first slot(s)
+        void* freeList = nullptr;  // freed slots, each holding the next
+        uint32_t used = 0;         // slots handed out in order so far (header included)
+        uint32_t live = 0;         // transforms alive in the block
+        bool listed = false;       // in withRoom_
+    };
+    static constexpr uint32_t kFirstSlot = static_cast<uint32_t>((sizeof(Block) + kSlotBytes - 1) / kSlotBytes);
+    static constexpr uint32_t kSlots = static_cast<uint32_t>(kBlockBytes / kSlotBytes);
+    static_assert(kSlots > kFirstSlot + 16, "a transform pool block holds too few transforms");
+
+    static bool Full(const Block* b) { return !b->freeList && b->used == kSlots; }
+
+    Block* NextBlock() {
+        while (!withRoom_.empty()) {
+            Block* b = withRoom_.back();
+            withRoom_.pop_back();
+            b->listed = false;
+            if (!Full(b)) return b;
+        }
+        void* mem = std::aligned_alloc(kBlockBytes, kBlockBytes);
+        if (!mem) throw std::bad_alloc();
+        Block* b = new (mem) Block();
+        b->used = kFirstSlot;
+        return b;
+    }
+
+    Block* current_ = nullptr;
+    std::vector<Block*> withRoom_;  // blocks other than the current one with a free slot
+};
+
+// Never destroyed: transforms of worlds torn down during static destruction
+// still give their slots back.
+TransformPool& Pool() {
+    static TransformPool* pool = new TransformPool();
+    return *pool;
+}
+
+}  // namespace
+
+void* Transform::operator new(std::size_t size) {
+    // A type derived from Transform, larger than a slot, uses the general heap.
+    return size == sizeof(Transform) ? Pool().Allocate() : ::operator new(size);
+}
+
+void Transform::operator delete(void* p, std::size_t size) {
+    if (!p) return;
+    if (size == sizeof(Transform))
+        Pool().Free(p);
+    else
+        ::operator delete(p);
+}
 
 void Transform::MarkDirty() {
     // Invariant: a dirty transform has only dirty descendants, so the walk
@@ -17,8 +125,11 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
-    Matrix4 local = glm::translate(Matrix4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.f), localScale_);
+    // translate(p) * rotate(q) * scale(s), written out: the rotation's
+    // columns scaled, the position as the last column.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Matrix4 local(Vector4(r[0] * localScale_.x, 0.f), Vector4(r[1] * localScale_.y, 0.f),
+                        Vector4(r[2] * localScale_.z, 0.f), Vector4(localPosition_, 1.f));
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
@@ -29,15 +140,35 @@ void Transform::UpdateWorld() const {
     dirty_ = false;
 }
 
+// Writing the value a transform already has leaves its world values (and
+// its children's) valid: an animated figure rewrites every bone every frame,
+// most of them with the values they had. Compared bit for bit, so writing
+// -0 over 0 still takes.
+namespace {
+template <typename T>
+bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+}  // namespace
+
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion n = glm::normalize(q);
+    if (SameBits(n, localRotation_)) return;
+    localRotation_ = n;
+    MarkDirty();
+}
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    const Quaternion n = glm::normalize(q);
+    if (SameBits(p, localPosition_) && SameBits(n, localRotation_)) return;
+    localPosition_ = p;
+    localRotation_ = n;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     MarkDirty();
 }

@@ -3,7 +3,12 @@
 // parent, and the hierarchy. Every game object has exactly one.
 //
 // World values are derived from the local ones and cached; setting a world
-// value sets the local one that produces it.
+// value sets the local one that produces it. Setting a local value to what
+// it already is changes nothing (the cached world values stay valid).
+//
+// Transforms are allocated from a pool of their own (Transform.cpp), so the
+// transforms of one hierarchy sit side by side in memory.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -24,6 +29,8 @@ public:
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s);
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(math::Euler(e)); }
+    // Both at once, marking the children once: what an animator writes per bone.
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
 
     // ---- world ----
     Vector3 position() const;
@@ -73,21 +80,27 @@ public:
     std::string HierarchyPath() const;
     void DetachChildren();
 
+    // From the transform pool (see Transform.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
 private:
     friend class World;
     friend class GameObject;
     void MarkDirty();
     void UpdateWorld() const;
 
+    // Ordered by use, so that posing a bone (its local position and rotation
+    // and the dirty flag) and looking at a child while marking dirty each
+    // touch one cache line; the children list and world values follow.
+    mutable bool dirty_ = true;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
-    Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-
-    mutable bool dirty_ = true;
-    mutable Matrix4 world_{1.f};
+    Vector3 localScale_{1, 1, 1};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Matrix4 world_{1.f};
 };
 
 }  // namespace engine
