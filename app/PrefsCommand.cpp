@@ -3,15 +3,23 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/InputText.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Base64.h"
 #include "engine/prefs/Nrbf.h"
 #include "engine/prefs/NrbfJson.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/SaveFolderLock.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "game/persistence/RecordTypes.h"
+#include "game/persistence/StoredRecords.h"
 
 namespace {
 
@@ -21,6 +29,7 @@ namespace nrbf = engine::nrbf;
 constexpr const char* kUsage =
     "usage: trundle prefs list\n"
     "       trundle prefs get KEY\n"
+    "       trundle prefs set KEY VALUE\n"
     "       trundle prefs decode TYPE BASE64\n"
     "       trundle prefs encode TYPE JSON\n";
 
@@ -196,12 +205,249 @@ int Encode(const std::string& typeName, const std::string& text, std::ostream& o
     }
 }
 
+// ---- set ----
+
+// What the game keeps under a key, after its table of stored keys. Keys the
+// game does not know take the kind their text reads as.
+struct KeyKind {
+    enum class Kind { Int, Toggle, String, Record, Free };
+    Kind kind = Kind::Free;
+    const nrbf::ClassSchema* record = nullptr;  // for Record
+};
+
+constexpr const char* kIntKeys[] = {"PassedLevelsCount", "LevelsLoop", "LevelContinuation", "SavedCoins"};
+constexpr std::string_view kTogglePrefix = "ToggleDebugButton";  // + caption: 0 or 1
+constexpr std::string_view kEnumPrefix = "EnumDebugButton";      // + caption: an enum member's name
+
+KeyKind KindOfKey(const std::string& key) {
+    using K = KeyKind::Kind;
+    if (key == "CurrentLevel") return {K::String};
+    for (const char* k : kIntKeys)
+        if (key == k) return {K::Int};
+    if (key.starts_with(kTogglePrefix)) return {K::Toggle};
+    if (key.starts_with(kEnumPrefix)) return {K::String};
+    if (const nrbf::ClassSchema* type = RecordTypeOfKey(key)) return {K::Record, type};
+    return {};
+}
+
+// An optional sign and digits, nothing else (no spaces, no exponent).
+bool IsWholeNumber(std::string_view t) {
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number's value, when it fits 32 bits.
+std::optional<std::int32_t> ToInt32(std::string_view t) {
+    if (!IsWholeNumber(t)) return std::nullopt;
+    if (t[0] == '+') t.remove_prefix(1);
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+// A number in decimal or exponent notation that a float holds without
+// overflowing, rounded to float. "inf", "nan" and hexadecimal are not numbers here.
+std::optional<float> ToFloat(std::string_view t) {
+    if (t.size() > 1 && t[0] == '+' && t[1] != '-' && t[1] != '+') t.remove_prefix(1);
+    double d = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(d) ||
+        std::fabs(d) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(d);
+}
+
+// Faults beyond the stream's shape that would leave the game with a value it
+// has no meaning for.
+void CheckRecordValue(const nrbf::ClassSchema& type, const nrbf::Object& object) {
+    using UI::ShopTool::Main::Additional::ItemState;
+    if (type.name != Quorvi::SDK::Systems::RecordTraits<ItemState>::TypeName) return;
+    const std::int32_t v = std::get<std::int32_t>(object["value__"]);
+    if (v < static_cast<std::int32_t>(ItemState::Locked) || v > static_cast<std::int32_t>(ItemState::Selected))
+        throw nrbf::Error(fmt::format("value__ {} is no item state: 0 (Locked), 1 (Unlocked) or 2 (Selected)", v));
+}
+
+// The text to store for a record typed as its JSON (as get shows it) or as
+// its Base64 text (as encode prints it and the store holds it); Base64 is
+// kept as typed, after checking that the game can read it. Throws nrbf::Error.
+std::string RecordText(const nrbf::ClassSchema& type, const std::string& value) {
+    const std::string text = Trim(value);
+    if (text.empty()) throw nrbf::Error("the value is empty");
+    const auto& types = Quorvi::SDK::Systems::RecordTypes();
+    std::string stored = text;
+    if (text.front() == '{') {  // never Base64
+        nlohmann::ordered_json json;
+        try {
+            json = nlohmann::ordered_json::parse(text);
+        } catch (const nlohmann::json::exception& e) {
+            throw nrbf::Error(std::string("not valid JSON (") + e.what() + ")");
+        }
+        stored = engine::base64::Encode(nrbf::Write(nrbf::FromJson(json, type, types), types));
+    }
+    CheckRecordValue(type, DecodeRecord(type, stored));
+    return stored;
+}
+
+// `value` as the entry `key` takes, or nothing with `problem` set.
+std::optional<PrefsValue> ValueForKey(const std::string& key, const std::string& value, std::string& problem) {
+    const std::string shown = "\"" + ShownInput(value) + "\"";
+    const KeyKind k = KindOfKey(key);
+    switch (k.kind) {
+        case KeyKind::Kind::String: return PrefsValue::String(value);
+        case KeyKind::Kind::Free:
+            if (const auto i = ToInt32(value)) return PrefsValue::Int(*i);
+            if (const auto f = ToFloat(value)) return PrefsValue::Float(*f);
+            return PrefsValue::String(value);
+        case KeyKind::Kind::Int:
+            if (const auto i = ToInt32(value)) return PrefsValue::Int(*i);
+            problem = fmt::format("{} takes an int, a whole number from {} to {}; {} is {}", Quoted(key),
+                                  std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                                  shown, IsWholeNumber(value) ? "out of range" : "not one");
+            return std::nullopt;
+        case KeyKind::Kind::Toggle:
+            if (value == "0" || value == "1") return PrefsValue::Int(value == "1");
+            problem = fmt::format("{} takes an int, 0 or 1, not {}", Quoted(key), shown);
+            return std::nullopt;
+        case KeyKind::Kind::Record:
+            try {
+                return PrefsValue::String(RecordText(*k.record, value));
+            } catch (const nrbf::Error& e) {
+                problem = fmt::format(
+                    "{} takes a {} record, as JSON (as get shows it) or Base64 (as encode prints it); {} is not one: {}",
+                    Quoted(key), k.record->name, shown, e.what());
+                return std::nullopt;
+            }
+    }
+    return std::nullopt;
+}
+
+bool SameValue(const PrefsValue& a, const PrefsValue& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case PrefsValue::Kind::Int: return a.i == b.i;
+        case PrefsValue::Kind::Float: return a.f == b.f;
+        case PrefsValue::Kind::String: return a.s == b.s;
+    }
+    return false;
+}
+
+// While it lives, the engine log's warnings and errors are collected instead
+// of going to standard error: the store's own lines are written for a game
+// that goes on, and this command says itself what became of the change.
+class CollectedLog {
+public:
+    CollectedLog() : stderrWasOn_(engine::Log::StderrEnabled()) {
+        engine::Log::SetStderrEnabled(false);
+        sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+            if (level != engine::LogLevel::Info) lines_.emplace_back(text);
+        });
+    }
+    ~CollectedLog() {
+        engine::Log::RemoveSink(sink_);
+        engine::Log::SetStderrEnabled(stderrWasOn_);
+    }
+    CollectedLog(const CollectedLog&) = delete;
+    CollectedLog& operator=(const CollectedLog&) = delete;
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    bool stderrWasOn_;
+    int sink_ = -1;
+    std::vector<std::string> lines_;
+};
+
+// Writes one entry and flushes the store; the fault, or empty. `notes` gets
+// what the store logged on the way (entries it moved aside, say).
+std::string Save(const std::filesystem::path& path, const std::string& key, const PrefsValue& value,
+                 std::vector<std::string>& notes) {
+    CollectedLog log;
+    std::string failure;
+    {
+        engine::SqlitePrefsStore store(path);
+        if (!store.MovedAside().empty()) {
+            failure = path.string() + " is not a usable preference store; it was moved to " +
+                      store.MovedAside().string() + " and nothing was set";
+        } else {
+            store.Set(key, value);
+            store.Flush();
+            if (std::string e = store.SaveError(); !e.empty()) failure = e + "; nothing was changed";
+        }
+    }  // closed (and flushed again) here, before the file is read back
+    notes = log.Lines();
+    return failure;
+}
+
+int Set(const std::string& key, const std::string& value, std::ostream& out, std::ostream& err) {
+    if (key.empty()) {
+        err << "prefs: the key is empty; the game stores nothing under \"\"\n";
+        return 1;
+    }
+    std::string problem;
+    const std::optional<PrefsValue> typed = ValueForKey(key, value, problem);
+    if (!typed) {
+        err << "prefs: " << problem << "; nothing was changed\n";
+        return 1;
+    }
+
+    // A running game reads the store once and writes its own values back, so
+    // it would undo the change: held for the whole write, the folder's lock
+    // also keeps a game from starting in the middle of it. When no lock can be
+    // taken at all, the store says below what keeps it from being written.
+    const auto folder = engine::Application::DataDir();
+    const auto path = engine::Prefs::DefaultPath();
+    const engine::SaveFolderLock::Result lock = engine::SaveFolderLock::Acquire(folder);
+    if (lock.status == engine::SaveFolderLock::Status::InUse) {
+        err << "prefs: " << lock.message << ", which would undo the change; quit it first. Nothing was changed\n";
+        return 1;
+    }
+
+    // Opened on a damaged file, the store moves it aside and starts afresh:
+    // the game's way to go on, not a way to change one value.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        engine::SqlitePrefsStore::Contents contents;
+        std::string error;
+        if (!engine::SqlitePrefsStore::Inspect(path, contents, error) ||
+            !engine::SqlitePrefsStore::CheckIntegrity(path, error)) {
+            err << "prefs: cannot change " << path.string() << ": " << error << "; nothing was changed\n";
+            return 1;
+        }
+    }
+
+    std::vector<std::string> notes;
+    const std::string failure = Save(path, key, *typed, notes);
+    if (!failure.empty()) {
+        err << "prefs: " << failure << "\n";
+        return 1;
+    }
+
+    // What the file holds now, as list shows it.
+    engine::SqlitePrefsStore::Contents contents;
+    std::string error;
+    if (!engine::SqlitePrefsStore::Inspect(path, contents, error)) {
+        err << "prefs: cannot read " << path.string() << " back: " << error << "\n";
+        return 1;
+    }
+    const auto it = std::find_if(contents.entries.begin(), contents.entries.end(),
+                                 [&](const auto& entry) { return entry.first == key; });
+    if (it == contents.entries.end() || !SameValue(it->second, *typed)) {
+        err << "prefs: " << Quoted(key) << " was not saved to " << path.string() << "\n";
+        return 1;
+    }
+    for (const std::string& note : notes) err << note << "\n";  // e.g. unreadable entries the store moved aside
+    const Shown s = Show(key, it->second, false);
+    out << KeyText(key) << '\t' << s.kind << '\t' << s.value << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::string verb = args.empty() ? "" : args[0];
     if (verb == "list" && args.size() == 1) return List(out, err);
     if (verb == "get" && args.size() == 2) return Get(args[1], out, err);
+    if (verb == "set" && args.size() == 3) return Set(args[1], args[2], out, err);
     if (verb == "decode" && args.size() == 3) return Decode(args[1], args[2], out, err);
     if (verb == "encode" && args.size() == 3) return Encode(args[1], args[2], out, err);
     err << kUsage;

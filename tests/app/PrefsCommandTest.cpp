@@ -4,13 +4,16 @@
 
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/SaveFolderLock.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "game/persistence/DataSerializer.h"
 #include "game/persistence/StoredRecords.h"
+#include "tests/app/TrundleRun.h"
 #include "tests/engine/prefs/TempDir.h"
 
 namespace {
@@ -122,7 +125,14 @@ TEST_F(PrefsCommandTest, EveryDecodedRecordEncodesBackToTheSameBytes) {
 TEST_F(PrefsCommandTest, BadInputPrintsAMessageAndExitsOne) {
     const std::string coins = DataSerializer::Serialize(Quorvi::Trundle::Data::CoinsData{});
     for (const std::vector<std::string>& usage :
-         std::vector<std::vector<std::string>>{{}, {"frobnicate"}, {"get"}, {"get", "a", "b"}, {"list", "x"}}) {
+         std::vector<std::vector<std::string>>{{},
+                                                     {"frobnicate"},
+                                                     {"get"},
+                                                     {"get", "a", "b"},
+                                                     {"list", "x"},
+                                                     {"set"},
+                                                     {"set", "SavedCoins"},
+                                                     {"set", "SavedCoins", "1", "2"}}) {
         const Outcome r = Command(usage);
         EXPECT_EQ(r.code, 2) << "a usage error: " << testing::PrintToString(usage);
         EXPECT_NE(r.err.find("usage: trundle prefs"), std::string::npos) << r.err;
@@ -158,6 +168,187 @@ TEST_F(PrefsCommandTest, AMissingStoreListsNothingAndADamagedOneIsLeftAlone) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
     EXPECT_EQ(std::filesystem::file_size(dir / "prefs.db"), 3000u);
+}
+
+// What a key holds in the file, read back through the engine's store.
+std::optional<PrefsValue> Stored(const std::filesystem::path& file, const std::string& key) {
+    engine::SqlitePrefsStore store(file);
+    if (const PrefsValue* v = store.Find(key)) return *v;
+    return std::nullopt;
+}
+
+std::string Describe(const std::optional<PrefsValue>& v) {
+    if (!v) return "(none)";
+    switch (v->kind) {
+        case PrefsValue::Kind::Int: return "int " + std::to_string(v->i);
+        case PrefsValue::Kind::Float: return "float " + testing::PrintToString(v->f);
+        case PrefsValue::Kind::String: return "string " + testing::PrintToString(v->s);
+    }
+    return "?";
+}
+
+TEST_F(PrefsCommandTest, SetStoresEachValueAsTheKindItsKeyTakes) {
+    using Quorvi::Trundle::Data::CoinsData;
+    using Quorvi::Trundle::UI::Screens::GiftData;
+    using UI::ShopTool::Main::Additional::ItemState;
+    using I = std::numeric_limits<std::int32_t>;
+    const std::string coins250 = DataSerializer::Serialize(CoinsData{250});
+    const std::string gift = DataSerializer::Serialize(GiftData{3, 0.4f, false});
+    struct Case {
+        std::string key, value;
+        std::optional<PrefsValue> stored;  // none: refused, the store unchanged
+        std::string errPart;               // for a refusal: the type the message names
+    };
+    const std::string intType = "takes an int, a whole number from -2147483648 to 2147483647";
+    const std::string coinsType = "takes a Quorvi.Trundle.Data.CoinsData record";
+    const std::vector<Case> cases = {
+        // The game's counters: whole numbers that fit 32 bits.
+        {"SavedCoins", "500", PrefsValue::Int(500), {}},
+        {"SavedCoins", "-20", PrefsValue::Int(-20), {}},
+        {"SavedCoins", "+7", PrefsValue::Int(7), {}},
+        {"LevelsLoop", "2147483647", PrefsValue::Int(I::max()), {}},
+        {"PassedLevelsCount", "-2147483648", PrefsValue::Int(I::min()), {}},
+        {"SavedCoins", "abc", {}, intType},
+        {"SavedCoins", "99999999999", {}, "\"99999999999\" is out of range"},
+        {"LevelContinuation", "2147483648", {}, "out of range"},
+        {"SavedCoins", "1.5", {}, intType},
+        {"SavedCoins", "1e3", {}, intType},
+        {"SavedCoins", " 5", {}, intType},
+        {"SavedCoins", "-", {}, intType},
+        {"SavedCoins", "", {}, intType},
+        // Text keys keep the text, even when it reads as a number.
+        {"CurrentLevel", "Level 3", PrefsValue::String("Level 3"), {}},
+        {"CurrentLevel", "42", PrefsValue::String("42"), {}},
+        {"CurrentLevel", "", PrefsValue::String(""), {}},
+        {"EnumDebugButtonShadows", "2", PrefsValue::String("2"), {}},
+        // Debug toggles: 0 or 1.
+        {"ToggleDebugButtonRecord mode", "1", PrefsValue::Int(1), {}},
+        {"ToggleDebugButtonCoin collection", "0", PrefsValue::Int(0), {}},
+        {"ToggleDebugButtonRecord mode", "2", {}, "takes an int, 0 or 1"},
+        {"ToggleDebugButtonRecord mode", "true", {}, "takes an int, 0 or 1"},
+        // Records: Base64 kept as typed once it reads as the key's type, JSON encoded.
+        {"Quorvi.Trundle.Data.CoinsData", coins250, PrefsValue::String(coins250), {}},
+        {"Quorvi.Trundle.Data.CoinsData", coins250 + "\n", PrefsValue::String(coins250), {}},
+        {"Quorvi.Trundle.Data.CoinsData", R"({"value": -7})", PrefsValue::String(DataSerializer::Serialize(CoinsData{-7})), {}},
+        {"Quorvi.Trundle.UI.Screens.GiftData", R"({"ID":3,"progress":0.4,"isDefault":false})", PrefsValue::String(gift), {}},
+        {"UI.ShopTool.Main.Additional.ItemState4", DataSerializer::Serialize(ItemState::Unlocked),
+         PrefsValue::String(DataSerializer::Serialize(ItemState::Unlocked)), {}},
+        {"UI.ShopTool.Main.Additional.ItemState3", R"({"value__": 0})",
+         PrefsValue::String(DataSerializer::Serialize(ItemState::Locked)), {}},
+        {"Quorvi.Trundle.Data.CoinsData", "broken", {}, coinsType},
+        {"Quorvi.Trundle.Data.CoinsData", gift, {}, coinsType},  // a record of another type
+        {"Quorvi.Trundle.Data.CoinsData", coins250.substr(0, 12), {}, coinsType},
+        {"Quorvi.Trundle.Data.CoinsData", R"({"value": 1.5})", {}, coinsType},
+        {"Quorvi.Trundle.Data.CoinsData", "{", {}, "not valid JSON"},
+        {"Quorvi.Trundle.Data.CoinsData", "", {}, coinsType},
+        {"Quorvi.Trundle.UI.Screens.GiftData", R"({"ID": 1})", {}, "Quorvi.Trundle.UI.Screens.GiftData record"},
+        {"UI.ShopTool.Main.Additional.ItemState3", R"({"value__": 7})", {}, "no item state"},
+        {"UI.ShopTool.Main.Additional.ItemState3", DataSerializer::Serialize(CoinsData{1}), {}, "ItemState record"},
+        // Other keys: int, else finite float, else text.
+        {"count", "7", PrefsValue::Int(7), {}},
+        {"count", "-7", PrefsValue::Int(-7), {}},
+        {"ratio", "0.25", PrefsValue::Float(0.25f), {}},
+        {"ratio", "-1e-3", PrefsValue::Float(-1e-3f), {}},
+        {"ratio", ".5", PrefsValue::Float(0.5f), {}},
+        {"big", "99999999999", PrefsValue::Float(99999999999.0f), {}},
+        {"name", "hello", PrefsValue::String("hello"), {}},
+        {"name", "", PrefsValue::String(""), {}},
+        {"name", "1e39", PrefsValue::String("1e39"), {}},  // past a float
+        {"name", "nan", PrefsValue::String("nan"), {}},
+        {"name", "inf", PrefsValue::String("inf"), {}},
+        {"name", "0x10", PrefsValue::String("0x10"), {}},
+        {"name", " 5", PrefsValue::String(" 5"), {}},
+    };
+    Fill();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + " = " + testing::PrintToString(c.value));
+        const std::string before = Command({"list"}).out;
+        const std::optional<PrefsValue> old = Stored(dir / "prefs.db", c.key);
+        const Outcome r = Command({"set", c.key, c.value});
+        if (c.stored) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(Describe(Stored(dir / "prefs.db", c.key)), Describe(c.stored));
+        } else {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("\"" + c.key + "\""), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
+            EXPECT_EQ(Describe(Stored(dir / "prefs.db", c.key)), Describe(old));
+            EXPECT_EQ(Command({"list"}).out, before);
+        }
+    }
+}
+
+TEST_F(PrefsCommandTest, SetPrintsTheStoredEntryAsListShowsIt) {
+    EXPECT_EQ(Command({"set", "SavedCoins", "-5"}).out, "SavedCoins\tint\t-5\n");
+    EXPECT_EQ(Command({"set", "CurrentLevel", "Level 2"}).out, "CurrentLevel\tstring\t\"Level 2\"\n");
+    EXPECT_EQ(Command({"set", "ratio", "0.2"}).out, "ratio\tfloat\t0.2\n");
+    EXPECT_EQ(Command({"set", "UI.ShopTool.Main.Additional.ItemState3", R"({"value__":2})"}).out,
+              "UI.ShopTool.Main.Additional.ItemState3\trecord UI.ShopTool.Main.Additional.ItemState\t{\"value__\":2}\n");
+    // On disk, not just in a store's memory: a plain read of the file sees it.
+    std::vector<std::pair<std::string, PrefsValue>> entries;
+    std::string error;
+    ASSERT_TRUE(engine::SqlitePrefsStore::ReadFile(dir / "prefs.db", entries, error)) << error;
+    EXPECT_EQ(entries.size(), 4u);
+}
+
+TEST_F(PrefsCommandTest, SetRefusesBadValuesWithoutCreatingAStore) {
+    EXPECT_EQ(Command({"set", "SavedCoins", "lots"}).code, 1);
+    EXPECT_EQ(Command({"set", "", "1"}).code, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST_F(PrefsCommandTest, SetRefusesWhileAGameHoldsTheFolder) {
+    Fill();
+    const engine::SaveFolderLock::Result game = engine::SaveFolderLock::Acquire(dir.Path());
+    ASSERT_EQ(game.status, engine::SaveFolderLock::Status::Held) << game.message;
+    const Outcome r = Command({"set", "SavedCoins", "9000"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("in use by another game"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Nothing was changed"), std::string::npos) << r.err;
+    EXPECT_EQ(Describe(Stored(dir / "prefs.db", "SavedCoins")), "int 130");
+}
+
+TEST_F(PrefsCommandTest, SetLeavesADamagedStoreAsItIs) {
+    {
+        std::ofstream garbage(dir / "prefs.db");
+        garbage << std::string(3000, '?');
+    }
+    const Outcome r = Command({"set", "SavedCoins", "10"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("cannot change"), std::string::npos) << r.err;
+    EXPECT_EQ(std::filesystem::file_size(dir / "prefs.db"), 3000u);
+    for (const auto& f : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_TRUE(f.path().filename() == "prefs.db" || f.path().filename() == engine::SaveFolderLock::kFileName)
+            << "left beside the store: " << f.path();
+}
+
+TEST_F(PrefsCommandTest, SetThatCannotBeSavedSaysSoAndExitsOne) {
+    {
+        std::ofstream notAFolder(dir / "file");
+        notAFolder << "x";
+    }
+    engine::Application::SetDataDir(dir / "file");
+    const Outcome r = Command({"set", "SavedCoins", "10"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
+}
+
+// Through the executable, as a player's shell passes it: a negative number is
+// a value, not an option.
+TEST(PrefsCommandRun, SetThenGetThroughTheCommandLine) {
+    testing_support::ScratchDir dir("prefs-set");
+    const auto set = testing_support::RunTrundle("prefs set SavedCoins -5", dir);
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_EQ(set.out, "SavedCoins\tint\t-5\n");
+    const auto get = testing_support::RunTrundle("prefs get SavedCoins", dir);
+    EXPECT_EQ(get.out, "-5\n") << get.err;
+    const auto bad = testing_support::RunTrundle("prefs set SavedCoins 99999999999", dir);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("\"SavedCoins\" takes an int"), std::string::npos) << bad.err;
 }
 
 }  // namespace
