@@ -19,6 +19,7 @@
 #include "engine/prefs/SaveFolderLock.h"
 #include "engine/render/Display.h"
 #include "engine/render/UiDrawList.h"
+#include "app/Autoplay.h"
 #include "app/Autostart.h"
 #include "app/CheckAssetsCommand.h"
 #include "app/EventsCommand.h"
@@ -112,7 +113,11 @@ int RunGame(const AppOptions& o) {
         Log::SetFile("");
         return 1;
     }
-    if (o.autostart) HoldSteeringFromFirstFrame(world);
+    std::unique_ptr<Autoplay> autoplay;
+    if (o.autoplay)
+        autoplay = std::make_unique<Autoplay>(world, o.races, std::cout);
+    else if (o.autostart)
+        HoldSteeringFromFirstFrame(world);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -158,7 +163,13 @@ int RunGame(const AppOptions& o) {
     std::signal(SIGHUP, hangUpIgnored ? SIG_IGN : SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);
     if (runner && runner->Failed()) return 2;
-    return dumped && shot && saved ? 0 : 1;
+    bool raced = true;
+    if (autoplay && !autoplay->Done()) {
+        std::cerr << "trundle: --autoplay: the run ended after " << autoplay->RacesDone() << " of " << o.races
+                  << " races\n";
+        raced = false;
+    }
+    return dumped && shot && saved && raced ? 0 : 1;
 }
 
 int RunApp(int argc, char** argv) {
@@ -187,9 +198,15 @@ int RunApp(int argc, char** argv) {
     app.add_option("--size", numbers.size, "Window and capture size WxH in pixels (default 1280x720)")->type_name("WxH");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the run's last frame to PATH")->type_name("PATH");
     app.add_flag("--autostart", o.autostart, "Hold the steering from the first frame so the level's race starts by itself");
-    // `trundle prefs list|get|decode|encode ...`: the save inspector; the rest
+    app.add_flag("--autoplay", o.autoplay,
+                 "Race with a bot's brain at the wheel; claim a win or restart a loss, printing a JSON line per race");
+    app.add_option("--races", numbers.races, "With --autoplay: race K times along the levels, then quit (default 1)")
+        ->type_name("K");
+    // `trundle prefs list|get|set|decode|encode ...`: the save inspector; the rest
     // of the line goes to it unparsed (it may hold Base64 and JSON).
-    auto* prefs = app.add_subcommand("prefs", "Inspect the save: list, get KEY, decode TYPE BASE64, encode TYPE JSON")
+    auto* prefs = app.add_subcommand("prefs",
+                                     "Inspect or change the save: list, get KEY, set KEY VALUE, decode TYPE BASE64, "
+                                     "encode TYPE JSON")
                       ->prefix_command();
     auto* events = app.add_subcommand("events", "Analytics events: tail [N] prints the last N (default 10)")->prefix_command();
     auto* checkAssets = app.add_subcommand("check-assets", "Load every scene, prefab and data asset and report the bad ones");
@@ -232,6 +249,10 @@ int RunApp(int argc, char** argv) {
     if (*checkAssets) {
         if (!o.assetsDir.empty()) engine::Application::SetAssetsDir(o.assetsDir);
         return FinishStandardOutput(std::cout, std::cerr, RunCheckAssetsCommand(std::cout, std::cerr));
+    }
+    if (numbers.races && !o.autoplay) {
+        std::cerr << "trundle: --races needs --autoplay\n";
+        return 2;
     }
     if (o.dumpState.empty() && (o.dumpEvery || !o.dumpFilters.empty())) {
         std::cerr << "trundle: --dump-every and --dump-filter need --dump-state PATH\n";

@@ -8,6 +8,8 @@
 
 struct AppOptions {
     bool autostart = false;            // hold the steering from the first frame
+    bool autoplay = false;             // race every level with a bot's brain at the wheel
+    int races = 1;                     // with autoplay: races to run before quitting
     bool headless = false;
     std::string scene;                 // empty = the boot scene
     std::optional<long long> frames;   // run this many frames, then quit

@@ -3,12 +3,28 @@
 #include <memory>
 
 #include "engine/input/Input.h"
+#include "game/flow/GameStates.h"
+
+bool LevelWaitsInMenu() {
+    using Quorvi::Trundle::Core::GameManager::GameManager;
+    using Quorvi::Trundle::Enums::GameStateType;
+    const GameManager* states = GameManager::I();
+    return !states || !states->Fsm() || states->Fsm()->CurrentState() == GameStateType::InMainMenu;
+}
 
 void HoldSteeringFromFirstFrame(engine::World& world, float horizontal) {
-    // Fed at the input stage of the first frame only; after that it holds.
-    auto id = std::make_shared<int>(-1);
-    *id = world.AddSystem(engine::Stage::Input, [&world, id, horizontal] {
-        engine::Input::SetSteering(horizontal, 0);
-        world.RemoveSystem(*id);
+    auto holding = std::make_shared<bool>(false);
+    world.AddSystem(engine::Stage::InputFeed, [holding, horizontal] {
+        if (LevelWaitsInMenu()) {
+            // Any steering already fed starts the race as well.
+            if (engine::Input::Steering().x == 0) {
+                engine::Input::SetSteering(horizontal, 0);
+                *holding = true;
+            }
+        } else if (*holding) {
+            // The race is on: straight ahead, unless someone else steers now.
+            if (engine::Input::Steering().x == horizontal) engine::Input::SetSteering(0, 0);
+            *holding = false;
+        }
     });
 }

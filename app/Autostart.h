@@ -1,11 +1,16 @@
 #pragma once
-// --autostart: holds the steering from the first frame, so a level started
-// headless leaves its main menu and races without anyone at the controls.
-// The value is a slight right steer (the menu waits for any steering that is
-// not zero; the car then drives nearly straight). It holds until another
-// source feeds steering, as a script does.
+// --autostart: every level started headless leaves its main menu and races
+// without anyone at the controls. While a level waits in its menu the
+// steering is held at a slight right steer (the menu waits for any steering
+// that is not zero); once the race is under way it is let go, so the car
+// drives straight on. A steering value fed by another source (a script) is
+// never let go, nor overwritten while the race runs.
 #include "engine/core/World.h"
 
 inline constexpr float kAutostartSteering = 0.01f;
 
 void HoldSteeringFromFirstFrame(engine::World& world, float horizontal = kAutostartSteering);
+
+// Whether the running level waits in its menu for the race to start (true
+// too when the level has no game state machine: nothing can tell otherwise).
+bool LevelWaitsInMenu();

@@ -71,6 +71,13 @@ std::string Numbers(const NumberArguments& raw, AppOptions& o) {
             return "--dump-every must be a positive number of seconds, not " + Quoted(*raw.dumpEvery);
         o.dumpEvery = s;
     }
+    if (raw.races) {
+        int n;
+        if (!ReadWhole(*raw.races, n) || n < 1)
+            return "--races must be a whole number from 1 to " + std::to_string(std::numeric_limits<int>::max()) +
+                   ", not " + Quoted(*raw.races);
+        o.races = n;
+    }
     if (raw.size && !ReadSize(*raw.size, o.width, o.height))
         return "--size must be WxH in pixels, each 1 to 16384, as in 1280x720; not " + Quoted(*raw.size);
     return "";

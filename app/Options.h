@@ -16,7 +16,7 @@ class App;
 
 // The numeric options as typed on the command line; CheckOptions reads them.
 struct NumberArguments {
-    std::optional<std::string> frames, fixedFps, seed, dumpEvery, size;
+    std::optional<std::string> frames, fixedFps, seed, dumpEvery, size, races;
 };
 
 // Reads the numbers in `raw` into `o` and checks every path option given to

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/TextAnchor.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -113,8 +114,6 @@ private:
     int listIndex_ = -1;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, MiddleLeft, MiddleCenter, LowerCenter };
-
 // Text in the world: a label over a racer, a number over a gate. Lines are
 // laid out in the object's x/y plane, readable from its back side (a camera
 // looking along +z at it) unless `faceCamera` turns it to the camera.
@@ -139,8 +138,3 @@ private:
 
 ENGINE_ENUM_NAMES(engine::SimulationSpace,
                   {{engine::SimulationSpace::Local, "Local"}, {engine::SimulationSpace::World, "World"}});
-ENGINE_ENUM_NAMES(engine::TextAnchor, {{engine::TextAnchor::UpperLeft, "UpperLeft"},
-                                       {engine::TextAnchor::UpperCenter, "UpperCenter"},
-                                       {engine::TextAnchor::MiddleLeft, "MiddleLeft"},
-                                       {engine::TextAnchor::MiddleCenter, "MiddleCenter"},
-                                       {engine::TextAnchor::LowerCenter, "LowerCenter"}});

@@ -114,14 +114,10 @@ void Renderer::DrawTrailsAndTexts(const Matrix4& viewProj, const Vector3& camPos
         if (quads <= 0) continue;
         float w = float(stb_easy_font_width(text.data()));
         float h = float(stb_easy_font_height(text.data()));
-        float ax = 0, ay = 0;  // anchor point in font units
-        switch (tm->anchor) {
-            case TextAnchor::UpperLeft: ax = 0, ay = 0; break;
-            case TextAnchor::UpperCenter: ax = w * 0.5f, ay = 0; break;
-            case TextAnchor::MiddleLeft: ax = 0, ay = h * 0.5f; break;
-            case TextAnchor::MiddleCenter: ax = w * 0.5f, ay = h * 0.5f; break;
-            case TextAnchor::LowerCenter: ax = w * 0.5f, ay = h; break;
-        }
+        // Anchor point in font units (y down): the anchor's column across, its row down.
+        const int anchor = static_cast<int>(tm->anchor);
+        const float ax = w * 0.5f * static_cast<float>(anchor % 3);
+        const float ay = h * 0.5f * static_cast<float>(anchor / 3);
         Transform* t = tm->transform();
         Matrix4 place = tm->faceCamera ? glm::translate(Matrix4(1.f), t->position()) * camRotation *
                                              glm::scale(Matrix4(1.f), t->lossyScale())

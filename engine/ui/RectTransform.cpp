@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -61,6 +62,68 @@ UiAffine RectTransform::LocalToParent(const UiRect& parentRect) const {
     float degrees = (std::fabs(x.x) + std::fabs(x.y) > 1e-6f) ? std::atan2(x.y, x.x) * math::Rad2Deg : 0.f;
     return UiAffine::Translate(pivotAt + Vector2(offset.x, offset.y)) * UiAffine::Rotate(degrees) *
            UiAffine::Scale({scale.x, scale.y});
+}
+
+const RectTransform* RectTransform::ParentRect() const {
+    for (const Transform* t = transform()->parent(); t; t = t->parent())
+        if (const auto* rt = t->gameObject()->GetComponent<RectTransform>()) return rt;
+    return nullptr;
+}
+
+namespace {
+
+// Screen pixels (top-left origin, y down) <-> canvas units (bottom-left
+// origin, y up) at `scale` pixels per unit, as the UI pass maps them.
+Vector2 ScreenToCanvas(Vector2 screen, float screenHeight, float scale) {
+    return {screen.x / scale, (screenHeight - screen.y) / scale};
+}
+Vector2 CanvasToScreen(Vector2 canvas, float screenHeight, float scale) {
+    return {canvas.x * scale, screenHeight - canvas.y * scale};
+}
+
+}  // namespace
+
+bool RectTransform::SetScreenPosition(Vector2 screen) {
+    const UiSystem* ui = UiSystem::Find();
+    const RectTransform* parent = ParentRect();
+    if (!ui || !parent || !parent->IsLaidOut() || parent->pixelsPerUnit() <= 0) return false;
+    UiAffine inverse;
+    if (!parent->localToCanvas().Inverse(inverse)) return false;
+    const float scale = parent->pixelsPerUnit();
+    const Vector2 inParent = inverse.Apply(ScreenToCanvas(screen, ui->ScreenSize().y, scale));
+    // Where the layout alone puts the pivot; the Transform's offset makes up the rest.
+    const UiRect laid = RectInParent(parent->rect());
+    const Vector2 pivotAt = laid.min() + laid.size() * pivot;
+    Transform* t = transform();
+    const Vector3 old = t->localPosition();
+    t->SetLocalPosition({inParent.x - pivotAt.x, inParent.y - pivotAt.y, old.z});
+    // Refresh this rectangle's map so reads before the next UI pass see the move.
+    rect_ = {-laid.width * pivot.x, -laid.height * pivot.y, laid.width, laid.height};
+    toCanvas_ = parent->localToCanvas() * LocalToParent(parent->rect());
+    pixelsPerUnit_ = scale;
+    return true;
+}
+
+bool RectTransform::GetScreenPosition(Vector2& screen) const {
+    const UiSystem* ui = UiSystem::Find();
+    if (!ui) return false;
+    const RectTransform* parent = ParentRect();
+    if (!parent) {
+        // A root canvas: the UI pass places it over the screen.
+        if (!IsLaidOut()) return false;
+        screen = CanvasToScreen(toCanvas_.Apply({0, 0}), ui->ScreenSize().y, pixelsPerUnit_);
+        return true;
+    }
+    if (!parent->IsLaidOut() || parent->pixelsPerUnit() <= 0) return false;
+    const Vector2 canvas = (parent->localToCanvas() * LocalToParent(parent->rect())).Apply({0, 0});
+    screen = CanvasToScreen(canvas, ui->ScreenSize().y, parent->pixelsPerUnit());
+    return true;
+}
+
+Vector2 RectTransform::ScreenPosition() const {
+    Vector2 screen{0, 0};
+    GetScreenPosition(screen);
+    return screen;
 }
 
 }  // namespace engine

@@ -64,6 +64,23 @@ public:
     // Anchors to the parent's whole rectangle with zero offsets.
     void StretchToParent();
 
+    // ---- screen points ----
+    // Screen points are window pixels with the origin at the top-left corner
+    // and y down, as Camera::WorldToScreenPoint gives them (its x and y).
+    //
+    // Moves the rectangle, through the Transform's offset (x, y; z is kept),
+    // so that its pivot lands on `screen`. Works from the latest layout of the
+    // nearest ancestor rectangle, so an element just activated or never laid
+    // out can be placed at once; the result reads back right away. False (and
+    // nothing moves) when that ancestor has not been laid out, its map cannot
+    // be inverted (scaled to nothing), or there is no UI on this world.
+    bool SetScreenPosition(Vector2 screen);
+    // The pivot's screen point from the current fields and the ancestor's
+    // latest layout (a root canvas: its own layout). False when unknown.
+    bool GetScreenPosition(Vector2& screen) const;
+    // The same, or (0, 0) when unknown.
+    Vector2 ScreenPosition() const;
+
     // Rectangle in the parent's space for a parent rectangle (also the parent's
     // space), before the Transform's animation layer: what the layout computes.
     UiRect RectInParent(const UiRect& parentRect) const;
@@ -73,6 +90,9 @@ public:
 
 private:
     friend class UiSystem;
+    // The nearest ancestor with a rectangle, or null (a root canvas, or an
+    // element outside every canvas).
+    const RectTransform* ParentRect() const;
     UiRect rect_;
     UiAffine toCanvas_;
     bool laidOut_ = false;

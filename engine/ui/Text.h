@@ -7,13 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/TextAnchor.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
-
-// Where content sits in a rectangle (texts, layout groups).
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 // 0, 0.5 or 1 along x (left to right) and y (bottom to top) for an anchor.
 Vector2 AnchorFraction(TextAnchor a);
@@ -72,15 +70,6 @@ private:
 
 }  // namespace engine
 
-ENGINE_ENUM_NAMES(engine::TextAnchor, {{engine::TextAnchor::UpperLeft, "UpperLeft"},
-                                       {engine::TextAnchor::UpperCenter, "UpperCenter"},
-                                       {engine::TextAnchor::UpperRight, "UpperRight"},
-                                       {engine::TextAnchor::MiddleLeft, "MiddleLeft"},
-                                       {engine::TextAnchor::MiddleCenter, "MiddleCenter"},
-                                       {engine::TextAnchor::MiddleRight, "MiddleRight"},
-                                       {engine::TextAnchor::LowerLeft, "LowerLeft"},
-                                       {engine::TextAnchor::LowerCenter, "LowerCenter"},
-                                       {engine::TextAnchor::LowerRight, "LowerRight"}});
 ENGINE_ENUM_NAMES(engine::Text::HorizontalOverflow, {{engine::Text::HorizontalOverflow::Wrap, "Wrap"},
                                                      {engine::Text::HorizontalOverflow::Overflow, "Overflow"}});
 ENGINE_ENUM_NAMES(engine::Text::VerticalOverflow, {{engine::Text::VerticalOverflow::Truncate, "Truncate"},

@@ -70,8 +70,9 @@ void JointHolder::ExecuteConnection(MobsConnector* connector, bool firstExecutio
         if (c->isTrigger) c->SetEnabled(false);
     if (ColorPusherChanger* c = colorChanger.Get()) c->SetColor(connector->carColor);
     if (racer->isPlayer) {
-        // Paid at once; the flying coin icon is the coin effects' to add.
-        if (auto* coin = coinTrigger.Get()) coin->CollectCoin();
+        // The coin flies to the HUD through the level's effect queue (or is
+        // paid at once without one, or with coin collection switched off).
+        if (auto* coin = coinTrigger.Get()) coin->PayForJoin();
     }
 }
 

@@ -15,6 +15,9 @@ enum class ObstacleType { Kicker = 0, Wall = 1, Gate = 2, Lava = 3, Shower = 4 }
 // The colour presets of cars and their dudes.
 enum class MaterialColorType { Default = 0, Blue = 1, Red = 2, Yellow = 3, Azure = 4, DarkGreen = 5, Green = 6, Violet = 7 };
 
+// What a multiplier gate does to the pushers of a car driving through it.
+enum class GateActionType { Add = 0, Remove = 1, Multiply = 2 };
+
 }  // namespace Quorvi::Trundle::Enums
 
 ENGINE_ENUM_NAMES(Quorvi::Trundle::Enums::CarModifiersEffect,
@@ -36,3 +39,7 @@ ENGINE_ENUM_NAMES(Quorvi::Trundle::Enums::ObstacleType,
                    {Quorvi::Trundle::Enums::ObstacleType::Gate, "Gate"},
                    {Quorvi::Trundle::Enums::ObstacleType::Lava, "Lava"},
                    {Quorvi::Trundle::Enums::ObstacleType::Shower, "Shower"}});
+ENGINE_ENUM_NAMES(Quorvi::Trundle::Enums::GateActionType,
+                  {{Quorvi::Trundle::Enums::GateActionType::Add, "Add"},
+                   {Quorvi::Trundle::Enums::GateActionType::Remove, "Remove"},
+                   {Quorvi::Trundle::Enums::GateActionType::Multiply, "Multiply"}});

@@ -9,6 +9,9 @@ namespace Quorvi::ProjectSpecific::CarCharacter {
 
 std::string NickPool::GetName() {
     if (nicknames.empty()) {
+        // A pool of one name holds it as the previous one: it is the only
+        // name there is, so it is given again.
+        if (!previousNick.empty()) return previousNick;
         engine::Log::Error("NickPool: no nicknames to give");
         return {};
     }

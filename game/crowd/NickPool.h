@@ -14,7 +14,8 @@ public:
     std::vector<std::string> nicknames;
     std::string previousNick;  // runtime
 
-    // An empty list has no name to give: "" and an error in the log.
+    // A pool of a single name gives it every time; an empty pool has no
+    // name to give: "" and an error in the log.
     std::string GetName();
     ~NickPool() override;
 

@@ -5,6 +5,7 @@
 // their animators, nothing more); their own content (level numbers,
 // countdown, result table, claim buttons) is built on top of these classes
 // by the game's screens.
+#include "game/screens/TableView.h"
 #include "game/ui/ScreenView.h"
 
 namespace Quorvi::Scripts::UITrundle {
@@ -18,7 +19,14 @@ public:
 
 class FinishScreen : public ScreenView {
 public:
-    static void Reflect(engine::Fields& f) { ScreenView::Reflect(f); }
+    engine::Ref<Quorvi::Trundle::UI::FinishTable::TableView> tableView;  // the result table
+
+    Quorvi::Trundle::UI::FinishTable::TableView* TableView() const { return tableView.Get(); }
+
+    static void Reflect(engine::Fields& f) {
+        ScreenView::Reflect(f);
+        f.Add("tableView", &FinishScreen::tableView);
+    }
 };
 
 class LoseScreen : public ScreenView {

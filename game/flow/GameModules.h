@@ -5,8 +5,11 @@
 // component implements the interface; the manager holds the component and
 // finds the interface on it, so the manager works with whichever modules a
 // scene has and reports the ones it lacks.
+#include <functional>
+
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Image.h"
 
 namespace Quorvi::SDK::Systems {
 
@@ -28,10 +31,22 @@ public:
     virtual void ChangeSkin(engine::Object* skin) = 0;
 };
 
-// The queue of coin effects of cars picking up dudes (the manager only hands it out).
+// The queue of coin effects of cars picking up dudes (the manager only hands
+// it out): it starts a few queued actions per frame, so a burst of joins is
+// spread over several frames, and lends out the pooled coin icons.
 class IEffectPipeline {
 public:
+    using Action = std::function<void()>;
+
     virtual ~IEffectPipeline() = default;
+    // Queues `action`. `dropped`, when given, runs instead if the queue is
+    // thrown away before the action's turn (the pipeline destroyed), so an
+    // action that owes something (a coin) can settle it.
+    virtual void Add(Action action, Action dropped = {}) = 0;
+    // An active coin icon from the pool; null when none can be made.
+    virtual engine::Image* GetCoin() = 0;
+    // Gives an icon back (deactivated); an icon already back is left alone.
+    virtual void ReleaseCoin(engine::Image* image) = 0;
 };
 
 }  // namespace Quorvi::SDK::Systems

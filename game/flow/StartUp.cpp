@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/LevelManager.h"
@@ -14,6 +15,10 @@ void InitManager::Start() {
     auto missing = [this](const char* manager) {
         engine::Log::Error("InitManager on \"" + gameObject()->name() + "\": no " + manager + " in the scene");
     };
+    if (auto* coins = CoinsManager::I())
+        coins->Init();
+    else
+        missing("CoinsManager");
     if (auto* ui = QuorviLab::UIBuilder::Core::UIManager::I())
         ui->Init();
     else
@@ -41,6 +46,10 @@ void InitialLevel::Start() {
 namespace Quorvi::Trundle {
 
 void Managers::Start() {
+    if (auto* coins = Quorvi::SDK::Systems::CoinsManager::I())
+        coins->Init();
+    else
+        engine::Log::Error("Managers on \"" + gameObject()->name() + "\": no CoinsManager in the scene");
     if (auto* lm = Quorvi::SDK::Systems::LevelManager::I())
         lm->Init();
     else

@@ -10,9 +10,10 @@
 namespace Quorvi::SDK::Systems {
 
 // On its first frame initialises the level's managers in a fixed order: the
-// UI manager (which sets up every screen), then the progress manager. The
-// coins, abilities, customisation and gift managers join this order once the
-// game has them. A manager missing from the scene is logged and skipped.
+// coins manager, the UI manager (which sets up every screen), then the
+// progress manager. The abilities, customisation and gift managers join this
+// order once the game has them. A manager missing from the scene is logged
+// and skipped.
 class InitManager : public engine::Behaviour {
 public:
     void Start() override;
@@ -40,8 +41,8 @@ public:
 
 namespace Quorvi::Trundle {
 
-// On its first frame initialises the level manager (the coins manager joins
-// once the game has one).
+// On its first frame initialises the coins manager, then the level manager;
+// a missing one is logged and skipped.
 class Managers : public engine::Behaviour {
 public:
     void Start() override;

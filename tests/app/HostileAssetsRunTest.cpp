@@ -35,7 +35,9 @@ void Write(const fs::path& file, const std::string& text) {
 // The smallest folder the game plays: a Boot scene and a catalogue of one level.
 void WritePlayable(const fs::path& assets) {
     Write(assets / "scenes/Boot.json", R"({"objects": []})");
-    Write(assets / "scenes/Level1.json", R"({"objects": [{"name": "Road"}]})");
+    Write(assets / "scenes/Level1.json", R"({"objects": [{"name": "Road"},
+        {"name": "Finish", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true}}, {"type": "Finish"}]},
+        {"name": "Fall", "components": [{"type": "DeathZone"}, {"type": "BoxCollider", "fields": {"isTrigger": true}}]}]})");
     Write(assets / "data/Levels.json",
           R"({"type": "LevelSequenceData", "fields": {"levels": [{"number": 1, "name": "Level1"}]}})");
 }
@@ -104,6 +106,14 @@ std::vector<Case> Cases() {
          },
          {"data/Levels.json: tutorialLevels[0] names scene \"Tutorial1\", but there is no scenes/Tutorial1.json",
           "data/Levels.json: levels[1] names scene \"Level9\", but there is no scenes/Level9.json"}},
+        {"a level without a finish or a fall volume",
+         [](const fs::path& a) {
+             // The finish's collider is solid: no car can pass through it.
+             Write(a / "scenes/Level1.json", R"({"objects": [{"name": "Finish", "components": [
+                 {"type": "BoxCollider"}, {"type": "Finish"}]}]})");
+         },
+         {"scenes/Level1.json: no finish (a Finish on a trigger collider)",
+          "scenes/Level1.json: no fall volume (a DeathZone on a trigger collider)"}},
         {"a catalogue without a main level",
          [](const fs::path& a) { Write(a / "data/Levels.json", R"({"type": "LevelSequenceData", "fields": {"levels": []}})"); },
          {"data/Levels.json: no main level"}},
@@ -141,12 +151,26 @@ TEST(HostileAssetsRun, CheckAssetsAndTheGameNameTheFileAndCauseAndExitWithOne) {
     }
 }
 
+TEST(HostileAssetsRun, AFinishPlacedWithAPrefabCounts) {
+    ScratchDir dir("prefab-finish");
+    const fs::path assets = dir.path() / "assets";
+    WritePlayable(assets);
+    Write(assets / "prefabs/Track.json", R"({"root": {"name": "Track", "children": [
+        {"name": "Finish", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true}}, {"type": "Finish"}]}]}})");
+    Write(assets / "scenes/Level1.json", R"({"objects": [{"prefab": "prefabs/Track.json", "name": "Track"}]})");
+    auto r = testing_support::RunTrundle("check-assets --assets-dir " + ShellQuote(assets.string()), dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, ::testing::HasSubstr("scenes/Level1.json: no fall volume"));
+    EXPECT_THAT(r.err, ::testing::Not(::testing::HasSubstr("no finish")));
+}
+
 TEST(HostileAssetsRun, ThePlayableFolderPasses) {
     ScratchDir dir("playable-assets");
     WritePlayable(dir.path() / "assets");
     auto r = testing_support::RunTrundle("check-assets --assets-dir " + ShellQuote((dir.path() / "assets").string()), dir);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(r.out, ::testing::HasSubstr("Checked 3 asset files"));
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "UiFixture.h"
+#include "engine/render/RenderComponents.h"
 
 namespace ui_test {
 namespace {
@@ -80,6 +81,74 @@ TEST_F(UiTest, ScreenPointsMapToLocalSpaceAndBack) {
     ASSERT_TRUE(ui().ScreenToLocal(rt, screen, back));
     EXPECT_NEAR(back.x, 10, 1e-3f);
     EXPECT_NEAR(back.y, 0, 1e-3f);
+}
+
+
+// A rectangle placed at a screen point puts its pivot there, read back at
+// once and after the next layout, whatever its anchors, pivot and the
+// parent's offset and scale, on a canvas that is not at reference size.
+TEST_F(UiTest, ARectanglePlacedAtAScreenPointReadsItBack) {
+    struct Case {
+        const char* name;
+        Vector2 anchor, pivot;
+        Vector3 parentOffset;
+        float parentScale;
+    } cases[] = {
+        {"centred in a plain panel", {.5f, .5f}, {.5f, .5f}, {0, 0, 0}, 1},
+        {"corner anchor, corner pivot", {1, 0}, {0, 1}, {0, 0, 0}, 1},
+        {"panel moved and halved", {.5f, .5f}, {.5f, .5f}, {120, -40, 0}, 0.5f},
+    };
+    SetScreen({540, 960});
+    Canvas* canvas = MakeCanvas();
+    for (const Case& c : cases) {
+        RectTransform* panel = MakeRect("Panel", canvas->gameObject(), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {30, 60}, {600, 800});
+        panel->transform()->SetLocalPosition(c.parentOffset);
+        panel->transform()->SetLocalScale({c.parentScale, c.parentScale, 1});
+        RectTransform* icon = MakeRect("Icon", panel->gameObject(), c.anchor, c.anchor, c.pivot, {15, -25}, {80, 80});
+        ui().ForceLayout();
+        const Vector2 target{400, 150};  // pixels, top-left origin
+        ASSERT_TRUE(icon->SetScreenPosition(target)) << c.name;
+        EXPECT_NEAR(icon->ScreenPosition().x, target.x, 1e-2f) << c.name;
+        EXPECT_NEAR(icon->ScreenPosition().y, target.y, 1e-2f) << c.name;
+        ui().ForceLayout();
+        const Vector2 drawn = ui().LocalToScreen(icon, {0, 0});
+        EXPECT_NEAR(drawn.x, target.x, 1e-2f) << c.name;
+        EXPECT_NEAR(drawn.y, target.y, 1e-2f) << c.name;
+        EXPECT_NEAR(icon->ScreenPosition().y, target.y, 1e-2f) << c.name;
+        DestroyImmediate(panel->gameObject());
+    }
+}
+
+// A world point the camera projects lands under the same screen pixel.
+TEST_F(UiTest, AWorldPointProjectedByTheCameraLandsAnIconOnIt) {
+    SetScreen({1280, 720});
+    auto* camera = MakeWith<Camera>("Camera");
+    camera->transform()->SetPosition({0, 5, -10});
+    Canvas* canvas = MakeCanvas();
+    RectTransform* icon = MakeRect("Icon", canvas->gameObject(), {0, 0}, {0, 0}, {.5f, .5f}, {0, 0}, {40, 40});
+    ui().ForceLayout();
+    const Vector3 p = camera->WorldToScreenPoint({2, 1, 6});
+    ASSERT_TRUE(icon->SetScreenPosition({p.x, p.y}));
+    ui().ForceLayout();
+    const Vector2 drawn = ui().LocalToScreen(icon, {0, 0});
+    EXPECT_NEAR(drawn.x, p.x, 1e-2f);
+    EXPECT_NEAR(drawn.y, p.y, 1e-2f);
+}
+
+// Outside a laid-out canvas there is no screen point: nothing moves.
+TEST_F(UiTest, ARectangleOutsideALaidOutCanvasHasNoScreenPoint) {
+    SetScreen({540, 960});
+    MakeCanvas();  // a UI exists, but not above this rectangle
+    RectTransform* loose = MakeRect("Loose", Make("Holder"), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {10, 10});
+    RectTransform* orphan = MakeWith<RectTransform>("Orphan");
+    ui().ForceLayout();
+    Vector2 out;
+    for (RectTransform* rt : {loose, orphan}) {
+        rt->transform()->SetLocalPosition({3, 4, 5});
+        EXPECT_FALSE(rt->SetScreenPosition({100, 100}));
+        EXPECT_EQ(rt->transform()->localPosition(), Vector3(3, 4, 5));
+        EXPECT_FALSE(rt->GetScreenPosition(out));
+    }
 }
 
 }  // namespace
