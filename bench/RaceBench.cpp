@@ -3,21 +3,35 @@
 // each pushed by 30 gripping dudes added through the car's own spawner, 300
 // dudes on the road (a third roaming the navigation mesh), 10 limp dudes
 // whose ragdoll twins tumble, and the player's chase camera following. The
-// bots are brainless: full throttle, never steering. `dudes` 960 doubles
-// every count (cars, road dudes, limp dudes).
+// race runs: the bots drive with their brains (a decision every frame, each
+// with its look-around query), trackers and teleporters, registered with the
+// level's racer register; gates stand across the road, the finish far ahead
+// (beyond the 10 s timed), and 100 coin icons fly to the HUD's counter at
+// all times through the coin queue. `dudes` 960 doubles every count (cars,
+// road dudes, limp dudes, coins).
 //
 // Counters: frame_ms (the whole frame), physics_ms (the fixed step: every
 // FixedUpdate, the Bullet step, the reports), active_bodies (dynamic bodies
 // awake after the frame), bodies, animated (figures animated), Bullet's
-// broadphase pairs and contact manifolds, and how far the player got.
+// broadphase pairs and contact manifolds, how far the player got, coins in
+// flight, and heap allocations per frame (the coins' share of them is none
+// once warm: icons, queue entries and tweens are reused).
+//
+// BM_RaceCode times the race's own per-frame work on the same race, called
+// as the frame calls it: every brain's decision, every teleporter's check,
+// the coin queue, and the coin icons' flight tweens.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/Allocations.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Ragdoll.h"
 #include "engine/core/GameObject.h"
@@ -36,11 +50,26 @@
 #include "game/crowd/CarModifiers.h"
 #include "game/crowd/CharacterData.h"
 #include "game/crowd/Characters.h"
+#include "game/crowd/BotTeleporter.h"
+#include "game/crowd/CoinTrigger.h"
 #include "game/crowd/Dudes.h"
+#include "game/crowd/EffectPipeline.h"
+#include "game/crowd/Finish.h"
+#include "game/crowd/GameStateModule.h"
+#include "game/crowd/MultiplierGate.h"
 #include "game/crowd/PusherSpawner.h"
+#include "game/crowd/StupidAiCarBrain.h"
+#include "game/flow/GameManager.h"
+#include "game/screens/HUD.h"
+#include "game/ui/UIManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/tween/TweenManager.h"
 #include "game/persistence/DataDistributor.h"
 
 using namespace engine;
+
 
 namespace {
 
@@ -48,11 +77,21 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kPushersPerCar = 30;
 constexpr int kKickEvery = 90;  // frames between two throws of one limp dude
+constexpr int kCoinsInFlight = 100;
+constexpr float kCoinFlight = 2.f;  // seconds an icon takes to reach the counter
+
+using Quorvi::Trundle::ProjectSpecific::GameplayContent::CoinTrigger;
 
 struct Race {
     World world;
     std::vector<GameObject*> cars;
     std::vector<std::vector<RigidBody*>> limp;  // each limp dude's twin bodies
+    std::vector<Quorvi::Trundle::StupidAiCarBrain*> brains;
+    std::vector<Quorvi::Trundle::BotTeleporter*> teleporters;
+    Quorvi::Trundle::ProjectSpecific::EffectPipeline* pipeline = nullptr;
+    std::vector<CoinTrigger*> coins;  // unused ones, taken in order
+    size_t nextCoin = 0, firstFlying = 0;
+    int coinsWanted = 0;
     double physicsSeconds = 0;
     Clock::time_point stepStart;
     int steps = 0;
@@ -78,20 +117,21 @@ struct Race {
         surface->shape = NavMeshSurfaceShape::Plane;
         surface->size = {40, 0, 640};
 
+        if (!BuildLevel(scale, why)) return false;
         const int carCount = 6 * scale;
         for (int i = 0; i < carCount; ++i) {
-            GameObject* car = Spawn("prefabs/Car.json", {(i - (carCount - 1) / 2.f) * 5.f, 0.8f, 0});
-            if (!car) return why = "prefabs/Car.json does not load", false;
+            const char* prefab = i == 0 ? "prefabs/Car.json" : "prefabs/BotCar.json";
+            GameObject* car = Spawn(prefab, {(i - (carCount - 1) / 2.f) * 5.f, 0.8f, 0});
+            if (!car) return why = std::string(prefab) + " does not load", false;
             car->SetName(i == 0 ? "Player" : "Bot" + std::to_string(i));
             cars.push_back(car);
             if (i == 0) continue;
-            // A bot: no camera, no player input; a brain that never steers.
-            car->GetComponent<Quorvi::Trundle::CharacterData>()->isPlayer = false;
-            for (Camera* c : car->GetComponentsInChildren<Camera>()) c->SetEnabled(false);
-            car->GetComponent<Quorvi::SDK::VizuDide::PlayerController>()->SetEnabled(false);
-            auto* ai = car->AddComponent<Quorvi::GameplayFramework::Core::AiController>();
-            ai->input = car->AddComponent<Quorvi::Trundle::CarBrain>();
-            ai->character = car->GetComponent<Quorvi::Trundle::CarCharacter>();
+            // A bot: its brain decides every frame.
+            auto* brain = car->GetComponent<Quorvi::Trundle::StupidAiCarBrain>();
+            if (!brain) return why = "prefabs/BotCar.json has no StupidAiCarBrain", false;
+            brain->timeDelay = 0;
+            brains.push_back(brain);
+            teleporters.push_back(car->GetComponent<Quorvi::Trundle::BotTeleporter>());
         }
 
         Random::InitState(7);
@@ -128,6 +168,8 @@ struct Race {
         if (gripping != carCount * kPushersPerCar)
             return why = std::to_string(gripping) + " dudes grip the cars, not " + std::to_string(carCount * kPushersPerCar), false;
 
+        coinsWanted = kCoinsInFlight * scale;
+        for (int i = 0; i < 8; ++i) Frame();  // the first icons out of the pool, the queue's ring sized
         world.AddSystem(Stage::FixedStep, [this] { stepStart = Clock::now(); });
         world.AddSystem(Stage::AfterFixedStep, [this] {
             physicsSeconds += std::chrono::duration<double>(Clock::now() - stepStart).count();
@@ -138,7 +180,125 @@ struct Race {
 
     // One frame; each limp dude is thrown up again now and then, so the
     // twins keep tumbling instead of going to sleep on the road.
+    // The level around the race: its game manager with the racer register
+    // and the coin queue, the HUD the coins fly to, gates across the road
+    // and the finish far ahead.
+    bool BuildLevel(int scale, std::string& why) {
+        GameObject* level = GameObject::Create("GameManager");
+        auto* manager = level->AddComponent<Quorvi::SDK::Systems::GameManager>();
+        manager->gameStateModule = level->AddComponent<Quorvi::Trundle::Core::GameStateModule>();
+
+        GameObject* ui = GameObject::Create("HUD");
+        auto* rect = ui->AddComponent<RectTransform>();
+        auto* canvas = ui->AddComponent<Canvas>();
+        auto* hud = ui->AddComponent<HUD>();
+        hud->CG = ui->AddComponent<CanvasGroup>();
+        hud->Rect = rect;
+        hud->ShowOnInit = true;
+        hud->Ignore = true;
+        hud->container = canvas;
+        GameObject* icon = GameObject::Create("Counter Icon");
+        auto* iconRect = icon->AddComponent<RectTransform>();
+        icon->transform()->SetParent(ui->transform(), false);
+        iconRect->anchorMin = iconRect->anchorMax = {1, 1};
+        iconRect->sizeDelta = {96, 96};
+        iconRect->anchoredPosition = {-90, -150};
+        hud->counterImageTransform = iconRect;
+        GameObject* flying = GameObject::Create("Flying Coin");
+        flying->AddComponent<RectTransform>()->sizeDelta = {80, 80};
+        auto* coinImage = flying->AddComponent<Image>();
+        flying->transform()->SetParent(ui->transform(), false);
+        flying->SetActive(false);
+        GameObject* uiManager = GameObject::Create("[UI]");
+        uiManager->AddComponent<QuorviLab::UIBuilder::Core::UIManager>()->screens.emplace_back(hud);
+
+        GameObject* effects = GameObject::Create("Coin Effects");
+        pipeline = effects->AddComponent<Quorvi::Trundle::ProjectSpecific::EffectPipeline>();
+        pipeline->coinTemplate = coinImage;
+        pipeline->poolSize = kCoinsInFlight * scale + 16;
+        pipeline->effectsPerFrame = 8;
+        manager->effectPipeline = pipeline;
+
+        // The coins: enough triggers for every icon the timed frames start.
+        const int needed = kCoinsInFlight * scale * (1 + static_cast<int>(700 * kFrame / kCoinFlight) + 1);
+        for (int i = 0; i < needed; ++i) {
+            GameObject* g = GameObject::Create("Coin");
+            auto* c = g->AddComponent<CoinTrigger>();
+            c->coinPerDude = 1;
+            c->duration = kCoinFlight;
+            c->delay = kCoinFlight * 0.75f;
+            c->fade = 0.3f;
+            c->scaleDuration = 0.2f;
+            coins.push_back(c);
+        }
+
+        // Gates across the whole road: +3 and x2 (nothing for a full car), -2, then +5 to refill.
+        struct GateSpec {
+            float z;
+            Quorvi::Trundle::Enums::GateActionType type;
+            int value;
+        };
+        using Quorvi::Trundle::Enums::GateActionType;
+        for (const GateSpec& g : {GateSpec{40, GateActionType::Add, 3}, GateSpec{80, GateActionType::Multiply, 2},
+                                  GateSpec{120, GateActionType::Remove, 2}, GateSpec{150, GateActionType::Add, 5}}) {
+            GameObject* gate = GameObject::Create("Gate");
+            gate->transform()->SetPosition({0, 1.5f, g.z});
+            auto* box = gate->AddComponent<BoxCollider>();
+            box->isTrigger = true;
+            box->size = {120, 3, 0.6f};
+            GameObject* label = GameObject::Create("Label");
+            label->transform()->SetParent(gate->transform(), false);
+            auto* gateComponent = gate->AddComponent<Quorvi::Trundle::MultiplierGate>();
+            gateComponent->gateText = label->AddComponent<TextMesh>();
+            gateComponent->gateType = g.type;
+            gateComponent->actionValue = g.value;
+            gateComponent->actionChars = {"+", "-", "x"};
+        }
+        GameObject* finish = GameObject::Create("Finish");
+        finish->transform()->SetPosition({0, 3, 1000});
+        auto* line = finish->AddComponent<BoxCollider>();
+        line->isTrigger = true;
+        line->size = {120, 6, 1};
+        finish->AddComponent<Quorvi::Trundle::Finish>();
+        if (!pipeline || !manager) return why = "the level's managers cannot be made", false;
+        return true;
+    }
+
+    // Keeps the wanted number of coin icons flying: the flights end in the
+    // order they start, so the oldest still flying is the first to check.
+    void KeepCoinsFlying() {
+        while (firstFlying < nextCoin && !coins[firstFlying]->Flying()) ++firstFlying;
+        while (static_cast<int>(nextCoin - firstFlying) < coinsWanted && nextCoin < coins.size())
+            coins[nextCoin++]->CollectCoin(Vector3(640, 500, 0));
+    }
+    int CoinsInFlight() const {
+        int n = 0;
+        for (size_t i = firstFlying; i < nextCoin; ++i) n += coins[i]->Flying();
+        return n;
+    }
+
+    // The race's own per-frame work, called as the frame calls it; adds the
+    // seconds of each part to `parts` (brains, teleporters, coin queue, tweens).
+    void RaceCode(double parts[4]) {
+        auto t0 = Clock::now();
+        for (auto* b : brains) b->Decide();
+        auto t1 = Clock::now();
+        for (auto* t : teleporters)
+            if (t) t->Update();
+        auto t2 = Clock::now();
+        KeepCoinsFlying();
+        pipeline->Update();
+        auto t3 = Clock::now();
+        TweenManager::Get().Update();
+        auto t4 = Clock::now();
+        parts[0] += std::chrono::duration<double>(t1 - t0).count();
+        parts[1] += std::chrono::duration<double>(t2 - t1).count();
+        parts[2] += std::chrono::duration<double>(t3 - t2).count();
+        parts[3] += std::chrono::duration<double>(t4 - t3).count();
+    }
+
     void Frame() {
+        if (coinsWanted) KeepCoinsFlying();
         for (size_t i = 0; i < limp.size(); ++i)
             if ((frame + static_cast<int>(i) * 9) % kKickEvery == 0)
                 for (RigidBody* b : limp[i]) b->SetVelocity({0, 5, 1});
@@ -162,12 +322,15 @@ void BM_FullRace(benchmark::State& state) {
     race->steps = 0;
     double frameSeconds = 0;
     int frames = 0;
+    const long long allocationsBefore = AllocationCount();
     for (auto _ : state) {
         auto t0 = Clock::now();
         race->Frame();
         frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         ++frames;
     }
+    state.counters["allocs_per_frame"] = frames ? double(AllocationCount() - allocationsBefore) / frames : 0;
+    state.counters["coins_flying"] = race->CoinsInFlight();
     state.counters["frame_ms"] = frames ? frameSeconds * 1e3 / frames : 0;
     state.counters["physics_ms"] = race->steps ? race->physicsSeconds * 1e3 / race->steps : 0;
     state.counters["active_bodies"] = Physics::ActiveBodyCount();
@@ -186,5 +349,35 @@ void BM_FullRace(benchmark::State& state) {
 // A fixed 10 s of racing, so both sizes (and every repetition) time the same
 // stretch of road: the first 200 m or so, through the road dudes.
 BENCHMARK(BM_FullRace)->ArgName("dudes")->Arg(480)->Arg(960)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_RaceCode(benchmark::State& state) {
+    Log::SetStderrEnabled(false);
+    RegisterGameTypes();
+    Quorvi::SDK::Systems::DataDistributor::ResetForTests();
+    auto race = std::make_unique<Race>();
+    std::string why;
+    if (!race->Build(1, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (int i = 0; i < 120; ++i) race->Frame();  // under way: bots among the road dudes, coins flying
+    const long long allocationsBefore = AllocationCount();
+    int calls = 0;
+    double parts[4] = {0, 0, 0, 0};
+    for (auto _ : state) {
+        race->RaceCode(parts);
+        ++calls;
+    }
+    state.counters["allocs_per_call"] = calls ? double(AllocationCount() - allocationsBefore) / calls : 0;
+    const char* names[4] = {"brains_ms", "teleporters_ms", "coin_queue_ms", "tweens_ms"};
+    for (int i = 0; i < 4; ++i) state.counters[names[i]] = calls ? parts[i] * 1e3 / calls : 0;
+    state.counters["brains"] = static_cast<double>(race->brains.size());
+    state.counters["coins_flying"] = race->CoinsInFlight();
+    race.reset();
+    Time::Reset();
+}
+// The race code of one frame at 480 dudes: five brains, five teleporters,
+// the coin queue and 100 flying icons.
+BENCHMARK(BM_RaceCode)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,26 +8,11 @@
 #include <memory>
 #include <new>
 
+#include "bench/Allocations.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 
-// Counts heap allocations in this benchmark program (malloc-backed
-// replacements of the global operators, so new and delete stay matched).
-static std::atomic<long long> g_allocations{0};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -100,14 +85,14 @@ void BM_StartAndFinishAllocations(benchmark::State& state) {
         f.world->Frame(0.02f);
     };
     round();
-    long long before = g_allocations.load();
+    long long before = AllocationCount();
     long long rounds = 0;
     for (auto _ : state) {
         round();
         ++rounds;
     }
     state.counters["allocs_per_tween"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(rounds * 2000);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(rounds * 2000);
     benchmark::DoNotOptimize(completed);
 }
 BENCHMARK(BM_StartAndFinishAllocations)->Unit(benchmark::kMicrosecond);

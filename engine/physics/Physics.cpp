@@ -150,9 +150,98 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
     return Ray(origin, direction, maxDistance, mask, triggers);
 }
 
+namespace {
+
+// Whether a sphere (centre in the shape's space) touches a sphere, box or
+// capsule, tested exactly; `known` is false for any other shape.
+bool SphereTouches(const btCollisionShape& shape, const btVector3& c, btScalar r, bool& known) {
+    known = true;
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar reach = r + static_cast<const btSphereShape&>(shape).getRadius();
+            return c.length2() <= reach * reach;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 nearest(btClamped(c.x(), -h.x(), h.x()), btClamped(c.y(), -h.y(), h.y()),
+                                    btClamped(c.z(), -h.z(), h.z()));
+            return (c - nearest).length2() <= r * r;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const int up = capsule.getUpAxis();
+            btVector3 nearest(0, 0, 0);
+            nearest[up] = btClamped(c[up], -capsule.getHalfHeight(), capsule.getHalfHeight());
+            const btScalar reach = r + capsule.getRadius();
+            return (c - nearest).length2() <= reach * reach;
+        }
+        default:
+            known = false;
+            return false;
+    }
+}
+
+// Every collision object whose bounds meet the query's box.
+struct Candidates : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*>& out;
+    explicit Candidates(std::vector<btCollisionObject*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+}  // namespace
+
+// Spheres are the look-around query of game code that runs every frame: the
+// broadphase gives the candidates, and spheres, boxes and capsules (alone or
+// in a compound) are tested exactly without a contact solve; only another
+// kind of shape goes through the general contact test.
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, uint32_t mask, QueryTriggerInteraction triggers) {
-    btSphereShape shape(std::max(radius, 0.f));
-    return Overlap(shape, bt::T(center, math::Identity()), mask, triggers);
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, out, mask, triggers);
+    return out;
+}
+
+void Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out, uint32_t mask,
+                            QueryTriggerInteraction triggers) {
+    const btScalar r = std::max(radius, 0.f);
+    const btVector3 c = bt::V(center);
+    static thread_local std::vector<btCollisionObject*> candidates;
+    candidates.clear();
+    Candidates collect(candidates);
+    btDiscreteDynamicsWorld* world = PhysicsWorld::Get().Dynamics();
+    world->getBroadphase()->aabbTest(c - btVector3(r, r, r), c + btVector3(r, r, r), collect);
+    out.clear();
+    btSphereShape sphere(r);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(bt::T(center, math::Identity()));
+    auto add = [&](Collider* found) {
+        if (Accept(found, mask, triggers)) out.push_back(found);
+    };
+    for (btCollisionObject* o : candidates) {
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& pose = o->getWorldTransform();
+        bool known = true;
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes() && known; ++i) {
+                const btTransform child = pose * compound->getChildTransform(i);
+                if (SphereTouches(*compound->getChildShape(i), child.invXform(c), r, known) && known)
+                    add(PhysicsWorld::ColliderOf(o, i));
+            }
+        } else if (SphereTouches(*shape, pose.invXform(c), r, known) && known) {
+            add(PhysicsWorld::ColliderOf(o, -1));
+        }
+        if (known) continue;
+        // Another kind of shape: the contact test, for this object alone.
+        Overlaps one(&probe, mask, triggers);
+        world->contactPairTest(&probe, o, one);
+        for (Collider* found : one.found) out.push_back(found);
+    }
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->Serial() < b->Serial(); });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,

@@ -49,6 +49,11 @@ public:
     // Every collider touching the sphere / box, in creation order.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, uint32_t layerMask = kAllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+    // The same into `out` (cleared first), so a query made every frame can
+    // reuse its storage.
+    static void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                              uint32_t layerMask = kAllLayers,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
     static std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                              const Quaternion& orientation = math::Identity(),
                                              uint32_t layerMask = kAllLayers,

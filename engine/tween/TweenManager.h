@@ -53,8 +53,11 @@ public:
     size_t ActiveCount() const { return activeCount_; }
     size_t PooledCount() const { return cores_.size() - 1; }
 
-private:
+    // Advances every tween by this frame's time, as the frame's tween stage
+    // does (a benchmark calls it to time tweens alone).
     void Update();
+
+private:
     void Advance(detail::TweenCore& c, float dt);
     void GotoFull(detail::TweenCore& c, float full, bool fire);
     void GotoSequence(detail::TweenCore& c, float full, bool fire);

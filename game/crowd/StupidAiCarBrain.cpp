@@ -34,7 +34,8 @@ void StupidAiCarBrain::StopLoop() {
 }
 
 void StupidAiCarBrain::Decide() {
-    const std::vector<engine::Collider*> colliders = engine::Physics::OverlapSphere(transform()->position(), sphereRadius);
+    std::vector<engine::Collider*>& colliders = around_;  // reused: a decision every frame allocates nothing
+    engine::Physics::OverlapSphere(transform()->position(), sphereRadius, colliders);
     if (!SeekDudes(colliders)) {
         const float yaw = transform()->eulerAngles().y;
         outputXJoystickAxis = (yaw > 0 && yaw < 90) ? -defaultSpeed : defaultSpeed;

@@ -64,6 +64,7 @@ private:
     const PlayerTracker* TrackerWithPlayer() const;
 
     engine::RoutineHandle loop_;
+    std::vector<engine::Collider*> around_;  // the look-around's colliders, kept for the next decision
 };
 
 }  // namespace Quorvi::Trundle

@@ -1,4 +1,6 @@
 // Raycasts, overlap queries with layer masks, and sphere casts.
+#include <functional>
+
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 namespace physics_test {
@@ -86,6 +88,51 @@ TEST_F(QueryTest, OverlapSeesABodysChildColliderAndItsBody) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0]->gameObject()->name(), "Tail");
     EXPECT_EQ(hits[0]->attachedRigidbody(), rb);
+}
+
+TEST_F(QueryTest, OverlapSphereMeetsEachShapeExactlyAtItsSurface) {
+    // Each shape at x = 40 (scaled and turned where said); the query sphere
+    // of radius 1 comes from +x, touching at `reach` from the centre.
+    struct Case {
+        const char* what;
+        float reach;  // from the shape's centre along x to where the sphere's edge meets it
+        std::function<void(GameObject*)> make;
+    };
+    const Case cases[] = {
+        {"ball of radius 0.5", 1.5f, [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.5f; }},
+        {"ball scaled 2", 2.f, [](GameObject* g) {
+             g->transform()->SetLocalScale({2, 2, 2});
+             g->AddComponent<SphereCollider>()->radius = 0.5f;
+         }},
+        {"box 2 wide", 2.f, [](GameObject* g) { g->AddComponent<BoxCollider>()->size = {2, 2, 2}; }},
+        {"box turned 90 about y: its 4 m side along x", 3.f, [](GameObject* g) {
+             g->transform()->SetRotation(math::Euler(0, 90, 0));
+             g->AddComponent<BoxCollider>()->size = {1, 1, 4};
+         }},
+        {"capsule lying along x", 2.f, [](GameObject* g) {
+             auto* c = g->AddComponent<CapsuleCollider>();
+             c->radius = 0.25f;
+             c->height = 2;
+             c->direction = 0;
+         }},
+        {"a body's child ball", 1.5f, [this](GameObject* g) {
+             GameObject* child = Make("Child", g);
+             child->AddComponent<SphereCollider>()->radius = 0.5f;
+             g->AddComponent<RigidBody>()->SetUseGravity(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* g = Make("Shape");
+        g->transform()->SetPosition({40, 0, 0});
+        c.make(g);
+        Step();
+        // The box's margin lets it be met a hair early; never late.
+        EXPECT_EQ(Physics::OverlapSphere({40 + c.reach - 0.01f, 0, 0}, 1).size(), 1u);
+        EXPECT_TRUE(Physics::OverlapSphere({40 + c.reach + 0.06f, 0, 0}, 1).empty());
+        Destroy(g);
+        Step();
+    }
 }
 
 TEST_F(QueryTest, ASphereCastStopsAtTheFirstColliderItsSphereMeets) {
