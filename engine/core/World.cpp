@@ -258,9 +258,21 @@ void World::UpdateActivity(GameObject* go) {
     if (want == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = want;
     Ref<GameObject> self = go;
-    std::vector<Ref<Component>> comps(go->components_.begin(), go->components_.end());
-    for (auto& r : comps) {
-        Component* c = r.Get();
+    // Hooks may change the lists, so each is walked on a snapshot pushed on
+    // the world's stack (read by index: a nested call may grow the stack).
+    struct Trim {
+        std::vector<Ref<Component>>& comps;
+        std::vector<Ref<Transform>>& kids;
+        size_t compBase, kidBase;
+        ~Trim() {
+            comps.erase(comps.begin() + static_cast<std::ptrdiff_t>(compBase), comps.end());
+            kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(kidBase), kids.end());
+        }
+    } trim{activityComponents_, activityChildren_, activityComponents_.size(), activityChildren_.size()};
+    activityComponents_.insert(activityComponents_.end(), go->components_.begin(), go->components_.end());
+    const size_t compEnd = activityComponents_.size();
+    for (size_t i = trim.compBase; i < compEnd; ++i) {
+        Component* c = activityComponents_[i].Get();
         if (!c) continue;
         if (want)
             Wake(c);
@@ -269,9 +281,10 @@ void World::UpdateActivity(GameObject* go) {
         // A hook that flipped this object again already brought everything up to date.
         if (!self || go->activeInHierarchy_ != want) return;
     }
-    std::vector<Ref<Transform>> kids(go->transform_->children_.begin(), go->transform_->children_.end());
-    for (auto& r : kids) {
-        Transform* t = r.Get();
+    activityChildren_.insert(activityChildren_.end(), go->transform_->children_.begin(), go->transform_->children_.end());
+    const size_t kidEnd = activityChildren_.size();
+    for (size_t i = trim.kidBase; i < kidEnd; ++i) {
+        Transform* t = activityChildren_[i].Get();
         if (t && t->parent_ == go->transform_) UpdateActivity(t->gameObject());
         if (!self || go->activeInHierarchy_ != want) return;
     }

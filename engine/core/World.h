@@ -198,6 +198,11 @@ private:
 
     static inline World* current_ = nullptr;
     World* previous_ = nullptr;
+    // UpdateActivity's snapshots of component and child lists, stacked as it
+    // recurses, so that switching an object on or off (a pooled effect
+    // taken and given back) allocates nothing once they have grown.
+    std::vector<Ref<Component>> activityComponents_;
+    std::vector<Ref<Transform>> activityChildren_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;
