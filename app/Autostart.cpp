@@ -5,12 +5,18 @@
 #include "engine/input/Input.h"
 #include "game/flow/GameStates.h"
 
+namespace {
+
+// Whether the running level waits in its menu for the race to start (true
+// too when the level has no game state machine: nothing can tell otherwise).
 bool LevelWaitsInMenu() {
     using Quorvi::Trundle::Core::GameManager::GameManager;
     using Quorvi::Trundle::Enums::GameStateType;
     const GameManager* states = GameManager::I();
     return !states || !states->Fsm() || states->Fsm()->CurrentState() == GameStateType::InMainMenu;
 }
+
+}  // namespace
 
 void HoldSteeringFromFirstFrame(engine::World& world, float horizontal) {
     auto holding = std::make_shared<bool>(false);

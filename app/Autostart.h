@@ -10,7 +10,3 @@
 inline constexpr float kAutostartSteering = 0.01f;
 
 void HoldSteeringFromFirstFrame(engine::World& world, float horizontal = kAutostartSteering);
-
-// Whether the running level waits in its menu for the race to start (true
-// too when the level has no game state machine: nothing can tell otherwise).
-bool LevelWaitsInMenu();

@@ -126,6 +126,20 @@ protected:
     }
 
     static engine::GameObject* Twin(JointHolder* d) { return d->Puppet()->twin.Get(); }
+
+    // The car's pusher spawner: the shipped pusher prefab, a pool of
+    // `poolSize`, dudes spawned 6 m behind the car.
+    PusherSpawner* MakeSpawner(const TestCar& car, int poolSize = 3) {
+        auto* s = car.root->AddComponent<PusherSpawner>();
+        s->pusherTemplate = engine::Assets::LoadPrefab("prefabs/Pusher.json")->GetComponent<JointHolder>();
+        s->connector = car.connector;
+        s->points = car.manager;
+        s->poolContainer = Make("Pool")->transform();
+        s->poolSize = poolSize;
+        s->spawnPoint = Make("Spawn")->transform();
+        s->spawnPoint->SetPosition({0, 0, -6});
+        return s;
+    }
 };
 
 }  // namespace crowd_test

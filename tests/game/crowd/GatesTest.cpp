@@ -14,18 +14,6 @@ using Quorvi::Trundle::Enums::GateActionType;
 
 class GatesTest : public CrowdTest {
 protected:
-    PusherSpawner* MakeSpawner(const TestCar& car, int poolSize) {
-        auto* s = car.root->AddComponent<PusherSpawner>();
-        s->pusherTemplate = engine::Assets::LoadPrefab("prefabs/Pusher.json")->GetComponent<JointHolder>();
-        s->connector = car.connector;
-        s->points = car.manager;
-        s->poolContainer = Make("Pool")->transform();
-        s->poolSize = poolSize;
-        s->spawnPoint = Make("Spawn")->transform();
-        s->spawnPoint->SetPosition({0, 0, -6});
-        return s;
-    }
-
     MultiplierGate* MakeGate(GateActionType type, int value) {
         auto* gate = MakeWith<MultiplierGate>("Gate");
         gate->gateType = type;

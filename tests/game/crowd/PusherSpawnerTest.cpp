@@ -6,20 +6,7 @@ namespace {
 
 using namespace crowd_test;
 
-class SpawnerTest : public CrowdTest {
-protected:
-    PusherSpawner* MakeSpawner(const TestCar& car, int poolSize = 3) {
-        auto* s = car.root->AddComponent<PusherSpawner>();
-        s->pusherTemplate = engine::Assets::LoadPrefab("prefabs/Pusher.json")->GetComponent<JointHolder>();
-        s->connector = car.connector;
-        s->points = car.manager;
-        s->poolContainer = Make("Pool")->transform();
-        s->poolSize = poolSize;
-        s->spawnPoint = Make("Spawn")->transform();
-        s->spawnPoint->SetPosition({0, 0, -6});
-        return s;
-    }
-};
+class SpawnerTest : public CrowdTest {};
 
 TEST_F(SpawnerTest, AddFillsOnlyTheFreePoints) {
     TestCar car = MakeCar("Car", false, 3);
