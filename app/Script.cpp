@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -189,14 +190,30 @@ std::string ParseAction(const std::vector<Token>& t, Action& a) {
         if (args != 1 || !ParseDouble(arg(0).text, s) || s < 0 || s > std::numeric_limits<float>::max())
             return "timescale needs S, a number 0 or more";
         a.scale = static_cast<float>(s);
+    } else if (name == "place") {
+        a.kind = Kind::Place;
+        if (args != 2 || arg(0).text.empty() || arg(1).text.empty())
+            return "place needs OBJECT_PATH MARKER_PATH, two object paths as the dump writes them, as in \"place Car Lanes/Lava/Start\"";
+        a.object = arg(0).text;
+        a.marker = arg(1).text;
     } else if (name == "quit") {
         a.kind = Kind::Quit;
         if (args != 0) return "quit takes nothing after it";
     } else {
         return "unknown action \"" + ShownInput(name) +
-               "\" (expected steer, key, tap, press, release, drag, timescale or quit)";
+               "\" (expected steer, key, tap, press, release, drag, timescale, place or quit)";
     }
     return "";
+}
+
+// The first object, in the dump's order (loaded scenes, parents before
+// children, inactive ones too), whose hierarchy path is exactly `path`.
+engine::GameObject* FindByDumpPath(const std::string& path) {
+    engine::GameObject* found = nullptr;
+    engine::World::Current()->ForEachSceneObject([&](engine::GameObject* g) {
+        if (!found && g->scene() && g->scene()->isLoaded() && g->transform()->HierarchyPath() == path) found = g;
+    });
+    return found;
 }
 
 // Root canvases, in scene order.
@@ -378,7 +395,28 @@ void Runner::Run(const Action& a) {
             break;
         }
         case Kind::TimeScale: engine::Time::timeScale = a.scale; break;
+        case Kind::Place: Place(a); break;
         case Kind::Quit: engine::Application::Quit(); break;
+    }
+}
+
+// The object jumps to the marker. Bodies on it and below it go with their
+// transforms (the physics world takes a moved transform as a teleport at its
+// next step, joints included, so a crowd gripping a car keeps its grip) and
+// are stopped, so the run goes on from rest at the marker.
+void Runner::Place(const Action& a) {
+    engine::GameObject* object = FindByDumpPath(a.object);
+    if (!object) return Fail(a, "no object \"" + ShownInput(a.object) + "\" in the loaded scenes");
+    engine::GameObject* marker = FindByDumpPath(a.marker);
+    if (!marker) return Fail(a, "no marker \"" + ShownInput(a.marker) + "\" in the loaded scenes");
+    if (marker->transform()->IsChildOf(object->transform()))
+        return Fail(a, "the marker \"" + ShownInput(a.marker) + "\" is part of \"" + ShownInput(a.object) +
+                           "\" and would move with it");
+    object->transform()->SetPositionAndRotation(marker->transform()->position(), marker->transform()->rotation());
+    for (engine::RigidBody* rb : object->GetComponentsInChildren<engine::RigidBody>(true)) {
+        if (rb->isKinematic) continue;
+        rb->SetVelocity({0, 0, 0});
+        rb->SetAngularVelocity({0, 0, 0});
     }
 }
 

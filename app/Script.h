@@ -18,6 +18,9 @@
 //     drag X1,Y1 X2,Y2 SECONDS  pointer down at X1,Y1, moved in a straight
 //                               line, up at X2,Y2 when SECONDS have passed
 //     timescale S               scaled time runs S times as fast (0 pauses)
+//     place OBJECT MARKER       OBJECT takes MARKER's world position and
+//                               rotation, its bodies (and what they hold)
+//                               moved along and left at rest
 //     quit                      the run ends at the end of this frame
 // TARGET is X,Y in the reference pixels of the first root canvas (origin at
 // the bottom-left, y up; screen pixels when there is no canvas), or the path
@@ -25,7 +28,9 @@
 // spaces: "Main Screen/Start"), which is pressed at its centre. The input
 // goes through engine::Input, the path the window and the joystick feed, and
 // the UI's own hit test decides what a press hits: a covered or
-// non-interactable button is not hit.
+// non-interactable button is not hit. OBJECT and MARKER of place are dump
+// paths ("Car", "Lanes/Lava/Start"): the first object in the dump's order
+// whose path is exactly that.
 #include <string>
 #include <vector>
 
@@ -37,7 +42,7 @@ class World;
 
 namespace script {
 
-enum class Kind { Steer, Key, Tap, Press, Release, Drag, TimeScale, Quit };
+enum class Kind { Steer, Key, Tap, Press, Release, Drag, TimeScale, Place, Quit };
 
 struct Target {
     bool isPoint = false;
@@ -63,6 +68,7 @@ struct Action {
     engine::Vector2 from{0, 0}, to{0, 0};  // drag
     double duration = 0;      // drag, seconds
     float scale = 1;          // timescale
+    std::string object, marker;  // place: dump paths
 
     // "script line 3: \"2 tap A/B\": " + what
     std::string Message(const std::string& what) const;
@@ -124,6 +130,7 @@ private:
     void EndMotion();
     // A target's screen point; false (and the run failed) when there is none.
     bool PointTarget(const Action& a, engine::Vector2& at);
+    void Place(const Action& a);
     engine::Vector2 ToScreen(engine::Vector2 reference) const;
     void Fail(const Action& a, const std::string& what);
 

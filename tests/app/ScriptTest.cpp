@@ -118,7 +118,7 @@ TEST(ScriptGrammar, EachKindOfBadLineIsNamedWithItsLineAndWhatIsWrong) {
         {"f-3 quit", "\"f-3\" is not a frame"},
         {"1.5", "script line 1: \"1.5\": missing action after the time"},
         {"0 quit\n1 stear 1 0", "script line 2: \"1 stear 1 0\": unknown action \"stear\" (expected steer, key, tap, "
-                                "press, release, drag, timescale or quit)"},
+                                "press, release, drag, timescale, place or quit)"},
         {"1 steer 1", "script line 1: \"1 steer 1\": steer needs H V, two numbers from -1 to 1"},
         {"1 steer left 0", "steer needs H V"},
         {"1 steer 1.5 0", "script line 1: \"1 steer 1.5 0\": steer values must be from -1 to 1"},
@@ -150,7 +150,7 @@ TEST(ScriptGrammar, AScriptFileIsNamedInItsMessages) {
     std::ofstream(file) << "0 steer 1 0\n# the start button\n2 tapp 640,360\n";
     auto p = script::Load("@" + file);
     EXPECT_EQ(p.error, file + " line 3: \"2 tapp 640,360\": unknown action \"tapp\" (expected steer, key, tap, press, "
-                              "release, drag, timescale or quit)");
+                              "release, drag, timescale, place or quit)");
 
     std::ofstream(file) << "0 steer 1 0\n1 quit\n";
     p = script::Load("@" + file);

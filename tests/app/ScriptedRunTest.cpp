@@ -26,7 +26,7 @@ TEST(ScriptedRun, BadScriptsStopWithExitTwoAndTheLine) {
         // Lines that do not parse stop the run before it starts.
         {"0 steer 1 0; 1 stear 0 0",
          "trundle: script line 1: \"1 stear 0 0\": unknown action \"stear\" (expected steer, key, tap, press, "
-         "release, drag, timescale or quit)\n"},
+         "release, drag, timescale, place or quit)\n"},
         {"@run.txt", "trundle: run.txt line 2: \"1 steer 2 0\": steer values must be from -1 to 1\n"},
         {"@nothing-here.txt", "trundle: cannot read the script file \"nothing-here.txt\"\n"},
         // A target that is not there when its time comes stops the run then.
