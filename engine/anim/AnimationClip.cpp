@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/reflect/Methods.h"
+#include "fmt/format.h"
+
 namespace engine {
 
 namespace {
@@ -45,6 +48,30 @@ float AnimationClip::ClipTime(float seconds) const {
     if (length <= 0) return 0;
     if (loop) return math::Repeat(seconds, length);
     return math::Clamp(seconds, 0.f, length);
+}
+
+const std::vector<AnimationEvent>& AnimationClip::TimedEvents() {
+    if (timed_ && timedEvents_.size() == events.size()) return timedEvents_;
+    timed_ = true;
+    timedEvents_ = events;
+    const float end = std::max(length, 0.f);
+    for (AnimationEvent& e : timedEvents_) e.time = math::Clamp(e.time, 0.f, end);
+    std::stable_sort(timedEvents_.begin(), timedEvents_.end(),
+                     [](const AnimationEvent& x, const AnimationEvent& y) { return x.time < y.time; });
+    return timedEvents_;
+}
+
+void AnimationClip::CheckDesignerData(const AnimationClip& clip, AssetFaults& out) {
+    for (size_t i = 0; i < clip.events.size(); ++i) {
+        const AnimationEvent& e = clip.events[i];
+        const std::string at = "events[" + std::to_string(i) + "]";
+        if (e.method.empty())
+            out.push_back({at + ".method", "names no method"});
+        else if (ComponentTypesWithMethod(e.method).empty())
+            out.push_back({at + ".method", "no component type has a method \"" + e.method + "\""});
+        if (e.time < 0 || e.time > clip.length)
+            out.push_back({at + ".time", fmt::format("{} s is outside the clip (0 to {} s)", e.time, clip.length)});
+    }
 }
 
 }  // namespace engine

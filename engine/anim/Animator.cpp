@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/Methods.h"
 
 namespace engine {
 
@@ -29,17 +30,19 @@ bool Animator::Ready() {
     AnimatorController* ctl = controller.Get();
     if (!ctl) return false;
     if (!figRef_) {
-        Figure* f = figure ? figure.Get() : GetComponent<Figure>();
-        if (!f) return false;
-        f->EnsureBound();
-        figRef_ = f;
-        for (int g = 0; g < 2; ++g) {
-            HandIK& h = IK(static_cast<IKGoal>(g));
-            ik_[g].upper = f->BoneIndex(h.upper);
-            ik_[g].lower = f->BoneIndex(h.lower);
-            ik_[g].hand = f->BoneIndex(h.hand);
+        // Without a figure the states still run and fire their clips' events;
+        // one that turns up later (added, or named by `figure`) is bound then.
+        if (Figure* f = figure ? figure.Get() : GetComponent<Figure>()) {
+            f->EnsureBound();
+            figRef_ = f;
+            for (int g = 0; g < 2; ++g) {
+                HandIK& h = IK(static_cast<IKGoal>(g));
+                ik_[g].upper = f->BoneIndex(h.upper);
+                ik_[g].lower = f->BoneIndex(h.lower);
+                ik_[g].hand = f->BoneIndex(h.hand);
+            }
+            bindings_.clear();
         }
-        bindings_.clear();
     }
     if (compiledFor_ != ctl) {
         const auto& c = ctl->Compile();
@@ -60,6 +63,7 @@ bool Animator::Ready() {
 void Animator::EnterState(int state) {
     current_ = state;
     time_ = 0;
+    atStart_ = true;
     next_ = -1;
     fade_ = fadeDuration_ = 0;
 }
@@ -107,23 +111,30 @@ void Animator::Fire(const AnimatorController::Transition& t) {
     }
     next_ = t.to;
     nextTime_ = 0;
+    nextAtStart_ = true;
     fade_ = 0;
     fadeDuration_ = t.duration;
 }
 
-void Animator::Step(float dt) {
+void Animator::Step(float dt, Pass (&passes)[2]) {
+    const float from = time_;
+    time_ += dt * StateRate(current_);
+    passes[0] = {current_, from, time_, atStart_};
+    if (time_ != from) atStart_ = false;
     if (next_ >= 0) {
-        time_ += dt * StateRate(current_);
+        const float nextFrom = nextTime_;
         nextTime_ += dt * StateRate(next_);
+        passes[1] = {next_, nextFrom, nextTime_, nextAtStart_};
+        if (nextTime_ != nextFrom) nextAtStart_ = false;
         fade_ += dt * speed;
         if (fade_ >= fadeDuration_ - 1e-5f) {  // summed frame times fall a hair short
             current_ = next_;
             time_ = nextTime_;
+            atStart_ = nextAtStart_;
             next_ = -1;
         }
         return;  // a cross-fade runs to its end before the next transition
     }
-    time_ += dt * StateRate(current_);
     for (const auto& t : compiled_->anyState)
         if (Holds(t)) return Fire(t);
     for (const auto& t : compiled_->byState[current_])
@@ -132,12 +143,49 @@ void Animator::Step(float dt) {
 
 void Animator::Evaluate(float seconds) {
     if (!Ready()) return;
-    Step(seconds);
-    Figure* f = figRef_.Get();
-    if (!f) return;
-    WritePose(f);
-    for (int g = 0; g < 2; ++g) SolveIK(f, IK(static_cast<IKGoal>(g)), ik_[g]);
-    f->MarkPosed();
+    Pass passes[2];
+    Step(seconds, passes);
+    if (Figure* f = figRef_.Get()) {
+        WritePose(f);
+        ikStep.Raise(0);
+        for (int g = 0; g < 2; ++g) SolveIK(f, IK(static_cast<IKGoal>(g)), ik_[g]);
+        f->MarkPosed();
+    }
+    // Events last, once the pose is written: a method may change this
+    // animator (play a state, switch it off) or destroy the object.
+    if (!EventClip(passes[0]) && !EventClip(passes[1])) return;
+    Ref<Animator> self(this);
+    const bool wasLive = isActiveAndEnabled();
+    for (const Pass& p : passes) {
+        if (!self || (wasLive && !isActiveAndEnabled())) return;
+        FireEvents(p);
+    }
+}
+
+// The clip of a pass when it has events to look at, else null.
+AnimationClip* Animator::EventClip(const Pass& p) const {
+    if (p.state < 0 || p.from == p.to) return nullptr;
+    AnimationClip* clip = compiledFor_->states[p.state].clip.Get();
+    return clip && !clip->events.empty() ? clip : nullptr;
+}
+
+void Animator::FireEvents(const Pass& p) {
+    AnimationClip* clip = EventClip(p);
+    if (!clip) return;
+    Ref<Animator> self(this);
+    const bool wasLive = isActiveAndEnabled();
+    clip->ForEachEventPassed(p.from, p.to, p.fromStart, [&](const AnimationEvent& e) {
+        if (!SendMessage(gameObject(), e.method)) {
+            const std::string key = "method:" + e.method;
+            if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
+                warned_.push_back(key);
+                Log::WarningF("Animator \"{}\": no component on the object has method \"{}\" (an event of {})", name(),
+                              e.method, clip->path().empty() ? std::string("its clip") : clip->path());
+            }
+        }
+        // A receiver that destroys the animator or switches it off ends its events.
+        return self && !(wasLive && !isActiveAndEnabled());
+    });
 }
 
 const Animator::Binding* Animator::Bind(Figure* f, const AnimationClip* clip) {
@@ -280,6 +328,7 @@ void Animator::Play(std::string_view state, float fadeSeconds) {
     }
     next_ = s;
     nextTime_ = 0;
+    nextAtStart_ = true;
     fade_ = 0;
     fadeDuration_ = fadeSeconds;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Animator: plays an AnimatorController's states on a Figure, driven by
-// named parameters, and places the hands with two-bone IK.
+// named parameters, places the hands with two-bone IK, and fires the events
+// of the clips it plays.
 //
 // Every frame (Update) it advances the playing state by
 // deltaTime * speed * the state's speed (* its speed parameter), fires the
@@ -8,6 +9,18 @@
 // the playing state's, in file order), cross-fades into the new state over
 // the transition's duration, writes the blended pose to the figure's bones,
 // and then solves the hand IK goals that have a weight.
+//
+// Without a figure (none on the object and none named) it still advances
+// its states and fires events: a hammer's or a door's clip may hold nothing
+// but events. Curves then pose nothing.
+//
+// Clip events: when a playing state passes an event of its clip (see
+// AnimationClip.h), every enabled component of this animator's object that
+// lists the event's method gets it called, in component order, after the
+// frame's pose is written. Both clips of a cross-fade fire what they pass; a
+// state played at speed 0 fires nothing. A method that no component of the
+// object has is logged once per animator and name, and ignored; one that
+// throws is logged as a hook error and the other receivers are still called.
 //
 // A disabled animator gets no Update: the figure holds its last pose and the
 // animator costs nothing. Parameter changes while disabled are kept (a
@@ -24,6 +37,7 @@
 #include "engine/anim/Figure.h"
 #include "engine/anim/IK.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -99,6 +113,12 @@ public:
     void SetIKTarget(IKGoal goal, Transform* target) { IK(goal).target = target; }
     void SetIKPosition(IKGoal goal, const Vector3& world);
     void SetIKWeight(IKGoal goal, float w) { IK(goal).weight = math::Clamp01(w); }
+    // The IK step: raised on every evaluation that poses a figure, after the
+    // animated pose is written and before the hand goals are solved, with the
+    // layer index (0: one layer). Components that place hands on moving
+    // targets set the goals here (SetIKPosition, SetIKWeight), so the goals
+    // follow this frame's pose and targets.
+    Event<int> ikStep;
 
     // State dumps: "state", "next" (during a cross-fade), "time",
     // "normalizedTime" and "parameters" (each by name, in the controller's order).
@@ -119,10 +139,18 @@ private:
         Vector3 position{0, 0, 0};
         bool hasPosition = false;
     };
+    // How far one state played in a step, for its clip's events.
+    struct Pass {
+        int state = -1;
+        float from = 0, to = 0;
+        bool fromStart = false;  // its start is in the window (it had not moved since it began)
+    };
 
     bool Ready();
     void EnterState(int state);
-    void Step(float dt);
+    void Step(float dt, Pass (&passes)[2]);
+    AnimationClip* EventClip(const Pass& p) const;
+    void FireEvents(const Pass& p);
     bool Holds(const AnimatorController::Transition& t) const;
     void Fire(const AnimatorController::Transition& t);
     float StateRate(int state) const;
@@ -141,6 +169,7 @@ private:
     int current_ = -1, next_ = -1;
     float time_ = 0, nextTime_ = 0;
     float fade_ = 0, fadeDuration_ = 0;
+    bool atStart_ = false, nextAtStart_ = false;  // the current / next state has not moved since it began
     IKRuntime ik_[2];
     mutable std::vector<std::string> warned_;
 };

@@ -13,6 +13,7 @@ void RegisterAnimTypes() {
     TypeRegistry::Register<Figure>("Figure");
     TypeRegistry::Register<Animator>("Animator");
     TypeRegistry::Register<AnimationClip>("AnimationClip");
+    AssetRules::Add<AnimationClip>(&AnimationClip::CheckDesignerData);
     TypeRegistry::Register<AnimatorController>("AnimatorController");
     TypeRegistry::Register<Ragdoll>("Ragdoll");
 }

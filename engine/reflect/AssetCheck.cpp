@@ -49,8 +49,10 @@ AssetCheckResult CheckAssets() {
                 std::vector<GameObject*> roots = BuildScene(Assets::ReadText(path), path);
                 faults = AssetRules::Check(roots, path);
                 for (GameObject* g : roots) World::Current()->DestroyImmediate(g);
-            } else if (auto* prefab = dynamic_cast<GameObject*>(Assets::LoadObject(path))) {
+            } else if (Object* loaded = Assets::LoadObject(path); auto* prefab = dynamic_cast<GameObject*>(loaded)) {
                 faults = AssetRules::Check({prefab}, path);
+            } else if (loaded) {
+                faults = AssetRules::CheckAsset(*loaded, path);  // a data asset
             }
             result.problems.insert(result.problems.end(), faults.begin(), faults.end());
         } catch (const std::exception& e) {

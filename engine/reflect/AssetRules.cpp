@@ -12,7 +12,7 @@ namespace {
 
 struct Entry {
     const void* key;  // the rule's function, to keep it once
-    std::function<void(const Component&, AssetFaults&)> rule;
+    std::function<void(const Object&, AssetFaults&)> rule;
 };
 
 std::unordered_multimap<std::type_index, Entry>& Rules() {
@@ -53,6 +53,17 @@ std::vector<std::string> AssetRules::Check(const std::vector<GameObject*>& roots
     if (Rules().empty()) return out;
     for (GameObject* root : roots)
         if (root) CheckObject(root, root->name(), file, out);
+    return out;
+}
+
+std::vector<std::string> AssetRules::CheckAsset(const Object& asset, const std::string& file) {
+    std::vector<std::string> out;
+    auto [from, to] = Rules().equal_range(std::type_index(typeid(asset)));
+    for (auto it = from; it != to; ++it) {
+        AssetFaults faults;
+        it->second.rule(asset, faults);
+        for (const AssetFault& f : faults) out.push_back(LoadLocation{file, "", "", f.field}.Where() + ": " + f.what);
+    }
     return out;
 }
 

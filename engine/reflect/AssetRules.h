@@ -14,6 +14,11 @@
 //
 //     prefabs/Car.json: object "Car/Pushers/Point3" (id 73), component PusherPoint, field "animationPoints": ...
 //
+// Data assets (a clip, a catalogue) register rules the same way; the checker
+// gives them each loaded asset file and names the file and the field:
+//
+//     anim/Hammer.json, field "events[0].method": no component type has a method "HammerLeftHit"
+//
 // The game runs without the rules; only the checker calls them.
 #include <functional>
 #include <string>
@@ -24,6 +29,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class Object;
 
 // One fault a rule found in a component's designer data.
 struct AssetFault {
@@ -34,12 +40,12 @@ using AssetFaults = std::vector<AssetFault>;
 
 class AssetRules {
 public:
-    // Rules apply to components of exactly type T. Adding the same rule
-    // again (a registration run twice) changes nothing.
+    // Rules apply to components (or data assets) of exactly type T. Adding
+    // the same rule again (a registration run twice) changes nothing.
     template <typename T>
     static void Add(void (*rule)(const T&, AssetFaults&)) {
         AddRule(typeid(T), reinterpret_cast<const void*>(rule),
-                [rule](const Component& c, AssetFaults& out) { rule(static_cast<const T&>(c), out); });
+                [rule](const Object& o, AssetFaults& out) { rule(static_cast<const T&>(o), out); });
     }
 
     // Every fault of every rule on the components of these hierarchies (and
@@ -47,9 +53,11 @@ public:
     // the object by its path from its root and its id in the file (none for
     // the insides of a prefab instance), the component and the field.
     static std::vector<std::string> Check(const std::vector<GameObject*>& roots, const std::string& file);
+    // Every fault of the rules on one loaded data asset, naming `file` and the field.
+    static std::vector<std::string> CheckAsset(const Object& asset, const std::string& file);
 
 private:
-    using Rule = std::function<void(const Component&, AssetFaults&)>;
+    using Rule = std::function<void(const Object&, AssetFaults&)>;
     static void AddRule(std::type_index type, const void* key, Rule rule);
 };
 

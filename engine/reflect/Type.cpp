@@ -29,6 +29,22 @@ const FieldInfo* Fields::Find(std::string_view name) const {
     return nullptr;
 }
 
+const MethodInfo* Fields::FindMethod(std::string_view name) const {
+    for (auto& m : methods_)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+Fields& Fields::AddMethod(MethodInfo m) {
+    for (auto& existing : methods_)
+        if (existing.name == m.name) {  // a derived type listing the name again replaces the base's entry
+            existing = std::move(m);
+            return *this;
+        }
+    methods_.push_back(std::move(m));
+    return *this;
+}
+
 namespace {
 std::map<std::string, TypeInfo*, std::less<>>& Registry() {
     static std::map<std::string, TypeInfo*, std::less<>> r;

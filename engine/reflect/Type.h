@@ -110,6 +110,13 @@ struct FieldInfo {
     std::function<void(void* dst, const void* src, CloneContext&)> copy;
 };
 
+// A parameterless member function that designer data calls by name (a clip
+// event's "HammerLeftHit"). `invoke` calls it on an object of the listing type.
+struct MethodInfo {
+    std::string name;
+    std::function<void(Object* self)> invoke;
+};
+
 template <typename T, typename Enable = void>
 struct Codec;  // Read(json, value&, ctx), Write(value, wctx), Copy(dst, src, cctx)
 
@@ -123,8 +130,26 @@ public:
     const std::vector<FieldInfo>& All() const { return fields_; }
     const FieldInfo* Find(std::string_view name) const;
 
+    // Lists a member function taking no arguments under the name designer
+    // data calls it by: f.Method("Play", &MoveUpDown::Play). Inherited and
+    // const members work too; a result is dropped. A base's methods come with
+    // its Reflect; a derived type listing the same name replaces the entry.
+    // Only types derived from Object can be called (engine/reflect/Methods.h).
+    template <typename B, typename R>
+    Fields& Method(const char* name, R (B::*fn)());
+    template <typename B, typename R>
+    Fields& Method(const char* name, R (B::*fn)() const);
+
+    const std::vector<MethodInfo>& Methods() const { return methods_; }
+    const MethodInfo* FindMethod(std::string_view name) const;
+
 private:
+    template <typename B>
+    static B* MethodTarget(Object* self);
+    Fields& AddMethod(MethodInfo m);
+
     std::vector<FieldInfo> fields_;
+    std::vector<MethodInfo> methods_;
 };
 
 // Hook bits: which lifecycle steps a behaviour type overrides.
@@ -451,6 +476,32 @@ Fields& Fields::Add(const char* name, M C::*member) {
         }
     fields_.push_back(std::move(f));
     return *this;
+}
+
+// The listing type's object as the class that declares the method: a base
+// derived from Object is reached by a static cast, an interface beside it
+// (a mixin not derived from Object) by a cross cast.
+template <typename B>
+B* Fields::MethodTarget(Object* self) {
+    if constexpr (std::is_base_of_v<Object, B>) {
+        return static_cast<B*>(self);
+    } else {
+        static_assert(std::is_polymorphic_v<B>,
+                      "Fields::Method: the method's class must derive from engine::Object or be polymorphic");
+        B* b = dynamic_cast<B*>(self);
+        if (!b) throw std::logic_error("Fields::Method: the object is not a " + detail::Demangle(typeid(B).name()));
+        return b;
+    }
+}
+
+template <typename B, typename R>
+Fields& Fields::Method(const char* name, R (B::*fn)()) {
+    return AddMethod({name, [fn](Object* self) { (MethodTarget<B>(self)->*fn)(); }});
+}
+
+template <typename B, typename R>
+Fields& Fields::Method(const char* name, R (B::*fn)() const) {
+    return AddMethod({name, [fn](Object* self) { (MethodTarget<B>(self)->*fn)(); }});
 }
 
 class Asset;
