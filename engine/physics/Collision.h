@@ -14,7 +14,7 @@ public:
     RigidBody* rigidbody = nullptr;    // the other collider's body, or null for a static collider
     Vector3 relativeVelocity{0, 0, 0}; // other's velocity minus this one's, at the start of the step (m/s)
     Vector3 impulse{0, 0, 0};          // total impulse the solver applied at the contacts (N*s)
-    std::vector<ContactPoint> contacts;
+    std::vector<ContactPoint> contacts;  // normals run from the other collider into this one
 
     // The other party's object: its body's object if it has a body, else the collider's.
     GameObject* gameObject() const;

@@ -47,6 +47,17 @@ UiTextureHandle Material::GetTexture(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
+void Material::SetTextureScale(const std::string& name, const Vector2& scale) {
+    if (name == "_MainTex") mainTextureScale = scale;
+    else textureScales_[name] = scale;
+}
+
+Vector2 Material::GetTextureScale(const std::string& name) const {
+    if (name == "_MainTex") return mainTextureScale;
+    auto it = textureScales_.find(name);
+    return it == textureScales_.end() ? Vector2(1, 1) : it->second;
+}
+
 bool Material::HasProperty(const std::string& name) const {
     if (name == "_Color" || name == "_EmissionColor" || name == "_Glossiness" || name == "_MainTex") return true;
     return colors_.count(name) || floats_.count(name) || textures_.count(name);
@@ -69,11 +80,13 @@ std::unique_ptr<Material> Material::Clone() const {
     m->emission = emission;
     m->glossiness = glossiness;
     m->mainTexture = mainTexture;
+    m->mainTextureScale = mainTextureScale;
     m->unlit = unlit;
     m->receiveShadows = receiveShadows;
     m->colors_ = colors_;
     m->floats_ = floats_;
     m->textures_ = textures_;
+    m->textureScales_ = textureScales_;
     m->mainTex_ = mainTex_;
     m->loadedPath_ = loadedPath_;
     m->loadFailed_ = loadFailed_;

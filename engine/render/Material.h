@@ -7,7 +7,9 @@
 //                            renderer's tint (default white)
 //   "_EmissionColor"  Color  added after lighting (default black)
 //   "_Glossiness"     float  0 = matte .. 1 = shiny highlight (default 0.2)
-//   "_MainTex"        texture, path under assets/ in designer data
+//   "_MainTex"        texture, path under assets/ in designer data; its
+//                     tiling is `mainTextureScale` (texture coordinates are
+//                     multiplied by it, and the texture repeats)
 // Any other name is stored and read back but not drawn by the built-in
 // shader. Unknown names read as white / 0 / no texture.
 //
@@ -30,6 +32,7 @@ public:
     Color emission = Color::Black();
     float glossiness = 0.2f;   // 0..1
     std::string mainTexture;   // path under assets/, "" = none
+    Vector2 mainTextureScale{1, 1};  // tiling of the main texture: repeats across u and v
     bool unlit = false;        // colour as is, no light or shadow
     bool receiveShadows = true;
 
@@ -39,6 +42,7 @@ public:
             .Add("emission", &Material::emission)
             .Add("glossiness", &Material::glossiness)
             .Add("mainTexture", &Material::mainTexture)
+            .Add("mainTextureScale", &Material::mainTextureScale)
             .Add("unlit", &Material::unlit)
             .Add("receiveShadows", &Material::receiveShadows);
     }
@@ -51,6 +55,10 @@ public:
     void SetTexture(const std::string& name, UiTextureHandle t);
     UiTextureHandle GetTexture(const std::string& name) const;
     bool HasProperty(const std::string& name) const;
+    // Tiling of a texture by name: "_MainTex" is `mainTextureScale`; others
+    // are stored and read back ((1, 1) when never set).
+    void SetTextureScale(const std::string& name, const Vector2& scale);
+    Vector2 GetTextureScale(const std::string& name) const;
 
     // The main texture, loaded from `mainTexture` on first use (null when
     // none or when the file cannot be read; that is logged once).
@@ -67,6 +75,7 @@ private:
     std::map<std::string, Color> colors_;
     std::map<std::string, float> floats_;
     std::map<std::string, UiTextureHandle> textures_;
+    std::map<std::string, Vector2> textureScales_;
     UiTextureHandle mainTex_;
     std::string loadedPath_;
     bool loadFailed_ = false;

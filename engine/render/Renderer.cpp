@@ -102,9 +102,21 @@ Renderer::Renderer() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Mesh textures repeat, so a material's tiling shows the texture several
+    // times across a surface; UI textures keep their own clamped parameters.
+    glGenSamplers(2, repeatSamplers_);
+    for (int i = 0; i < 2; ++i) {
+        GLint filter = i == 0 ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(repeatSamplers_[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(repeatSamplers_[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(repeatSamplers_[i], GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(repeatSamplers_[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
 }
 
 Renderer::~Renderer() {
+    glDeleteSamplers(2, repeatSamplers_);
     meshes_.clear();
     textures_.clear();
     glDeleteBuffers(1, &instanceVbo_);
@@ -338,8 +350,10 @@ void Renderer::DrawBatches(const Matrix4& viewProj) {
         lit_.Set("uGloss", m->glossiness);
         lit_.Set("uUnlit", m->unlit ? 1 : 0);
         lit_.Set("uHasTex", tex ? 1 : 0);
+        lit_.Set("uMainTexScale", m->mainTextureScale);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+        glBindSampler(0, repeatSamplers_[tex && !tex->smooth ? 1 : 0]);
         glBindVertexArray(gm.vao);
         BindInstances(b.first);
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
@@ -348,6 +362,7 @@ void Renderer::DrawBatches(const Matrix4& viewProj) {
         stats_.instances += static_cast<int>(b.count);
         stats_.triangles += static_cast<long long>(gm.indexCount / 3) * static_cast<long long>(b.count);
     }
+    glBindSampler(0, 0);
 }
 
 void Renderer::Render(World& world, GLuint fbo, int width, int height) {

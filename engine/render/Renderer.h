@@ -91,6 +91,7 @@ private:
     GLuint dynVao_ = 0, dynVbo_ = 0;   // trails and text: position + colour
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTex_ = 0;
+    GLuint repeatSamplers_[2] = {0, 0};  // mesh textures: linear, nearest; both repeat
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowTexSize_ = 0;
     GLuint offFbo_ = 0, offColor_ = 0, offDepth_ = 0;
