@@ -236,42 +236,48 @@ Sequence& Build(Sequence& s, F&& f) {
 
 Sequence& Sequence::Insert(float time, Tween t) {
     return Build(*this, [&](TweenManager& m, TweenCore& seq) {
-        if (TweenCore* child = m.Core(t)) m.Insert(seq, *child, t.Index(), std::max(0.f, time));
+        if (TweenCore* child = m.Core(t)) m.Place(seq, *child, t.Index(), detail::SequencePlace::At, std::max(0.f, time));
     });
 }
 Sequence& Sequence::Append(Tween t) {
     return Build(*this, [&](TweenManager& m, TweenCore& seq) {
-        if (TweenCore* child = m.Core(t)) m.Insert(seq, *child, t.Index(), seq.duration);
+        if (TweenCore* child = m.Core(t)) m.Place(seq, *child, t.Index(), detail::SequencePlace::Append);
     });
 }
 Sequence& Sequence::Join(Tween t) {
     return Build(*this, [&](TweenManager& m, TweenCore& seq) {
-        if (TweenCore* child = m.Core(t)) m.Insert(seq, *child, t.Index(), seq.lastInsert);
+        if (TweenCore* child = m.Core(t)) m.Place(seq, *child, t.Index(), detail::SequencePlace::Join);
     });
 }
 Sequence& Sequence::Prepend(Tween t) {
     return Build(*this, [&](TweenManager& m, TweenCore& seq) {
-        TweenCore* child = m.Core(t);
-        if (!child || child->nested || child->startFired || child == &seq) return;
-        float len = child->delay + std::max(0.f, child->duration * static_cast<float>(std::max(child->loops, 1)));
-        m.ShiftItems(seq, len);
-        m.Insert(seq, *child, t.Index(), 0);
+        if (TweenCore* child = m.Core(t)) m.Place(seq, *child, t.Index(), detail::SequencePlace::Prepend);
     });
 }
 Sequence& Sequence::AppendInterval(float seconds) {
-    return Build(*this, [&](TweenManager&, TweenCore& seq) { seq.duration += std::max(0.f, seconds); });
+    return Build(*this, [&](TweenManager& m, TweenCore& seq) {
+        m.PlaceInterval(seq, detail::SequencePlace::AppendInterval, std::max(0.f, seconds));
+    });
 }
 Sequence& Sequence::PrependInterval(float seconds) {
-    return Build(*this, [&](TweenManager& m, TweenCore& seq) { m.ShiftItems(seq, std::max(0.f, seconds)); });
+    return Build(*this, [&](TweenManager& m, TweenCore& seq) {
+        m.PlaceInterval(seq, detail::SequencePlace::PrependInterval, std::max(0.f, seconds));
+    });
 }
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-    return Build(*this, [&](TweenManager& m, TweenCore& seq) { m.InsertCallback(seq, seq.duration, std::move(fn)); });
+    return Build(*this, [&](TweenManager& m, TweenCore& seq) {
+        m.PlaceCallback(seq, detail::SequencePlace::Append, 0, std::move(fn));
+    });
 }
 Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
-    return Build(*this, [&](TweenManager& m, TweenCore& seq) { m.InsertCallback(seq, std::max(0.f, time), std::move(fn)); });
+    return Build(*this, [&](TweenManager& m, TweenCore& seq) {
+        m.PlaceCallback(seq, detail::SequencePlace::At, std::max(0.f, time), std::move(fn));
+    });
 }
 Sequence& Sequence::PrependCallback(std::function<void()> fn) {
-    return Build(*this, [&](TweenManager& m, TweenCore& seq) { m.InsertCallback(seq, 0, std::move(fn)); });
+    return Build(*this, [&](TweenManager& m, TweenCore& seq) {
+        m.PlaceCallback(seq, detail::SequencePlace::At, 0, std::move(fn));
+    });
 }
 
 }  // namespace engine

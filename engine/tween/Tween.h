@@ -140,7 +140,17 @@ protected:
 // A timeline of tweens, intervals and callbacks, itself a tween (loops, ease
 // over the whole timeline, delay, callbacks). Build it right after creating
 // it; a tween placed inside keeps its ease and loops (infinite loops count as
-// one), its delay becomes a gap before it, and it is no longer speed-based.
+// one) and its delay becomes a gap before it.
+//
+// A speed-based tween placed inside keeps its rate. Like every child it reads
+// its start value when the sequence reaches it, so that is when its length is
+// known: until then it counts as 0 s, and once reached the timeline is laid
+// out again, moving what was appended after it (for Prepend: everything
+// placed before it) by its length. Duration() of such a sequence is therefore
+// final only once it has reached each of them; loops and restarts keep the
+// lengths found the first time. An ease over the whole timeline stretches
+// over the length known at each moment, so with speed-based children and a
+// non-linear sequence ease the timeline can jump where a length is learned.
 class Sequence : public Tween {
 public:
     Sequence() = default;

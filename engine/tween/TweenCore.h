@@ -103,12 +103,29 @@ struct PathData {
     Vector3 up{0, 1, 0};
 };
 
+// How an entry went into a sequence. The timeline is laid out again from
+// these whenever an entry's length changes (a speed-based tween learns its
+// length only when the sequence reaches it), so each entry keeps its place
+// relative to the others rather than a fixed time.
+enum class SequencePlace : uint8_t {
+    At,               // at `at` seconds
+    Append,           // at the end of what was placed before it
+    Join,             // with the last tween placed before it
+    Prepend,          // at 0; what was placed before it moves later by its length
+    AppendInterval,   // `at` seconds of nothing at the end
+    PrependInterval,  // `at` seconds of nothing at the start
+};
+
 struct SequenceItem {
-    uint32_t index = 0;  // tween core, 0 for a callback
+    uint32_t index = 0;  // tween core, 0 for a callback or an interval
     uint32_t generation = 0;
     float start = 0;
     float end = 0;
     std::function<void()> callback;
+    SequencePlace place = SequencePlace::At;
+    float at = 0;      // the time given to Insert, or the interval's seconds
+    float gap = 0;     // the tween's own delay, kept as a gap before it
+    float length = 0;  // the tween's length when last laid out
 };
 
 struct TweenCore {
@@ -162,7 +179,9 @@ struct TweenCore {
     std::function<void()> onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill;
 
     // sequences
-    std::vector<SequenceItem> items;
+    std::vector<SequenceItem> items;  // in the order they were placed
+    std::vector<uint32_t> order;      // positions in `items`, in the order they are played
+    uint32_t layoutVersion = 0;       // grows each time the timeline is laid out again
     float lastInsert = 0;
     float lastSeqTime = -1;  // child time last rendered, -1 before the first
     int lastLoop = 0;

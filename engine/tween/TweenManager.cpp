@@ -21,6 +21,9 @@ constexpr float kInfinite = std::numeric_limits<float>::infinity();
 // Frame deltas add up slightly short of round figures (50 x 0.02f < 1): a
 // tween this close to a loop's end has reached it.
 constexpr float kSlack = 1e-5f;
+// Times a sequence works its place out again in one go after children
+// learned their lengths (see GotoSequence).
+constexpr int kMaxRelayoutPasses = 64;
 
 // A punch: `vibrato` swings that shrink to nothing; the back swings reach
 // `elasticity` of the forward ones. 0 at both ends.
@@ -263,7 +266,8 @@ void TweenManager::Startup(TweenCore& c) {
             detail::BuildPath(c.path, V3(c.start));
             break;
     }
-    if (c.speedBased) {
+    // Punch and shake have no distance to cover: their duration stays a time.
+    if (c.speedBased && c.shape != TweenShape::Punch && c.shape != TweenShape::Shake) {
         float distance = 0;
         switch (c.shape) {
             case TweenShape::Normal:
@@ -271,7 +275,7 @@ void TweenManager::Startup(TweenCore& c) {
                 break;
             case TweenShape::Blendable: distance = VecLength(c.change, c.kind); break;
             case TweenShape::Path: distance = c.path.length; break;
-            default: distance = c.duration; break;  // punch and shake: stays a time
+            default: break;
         }
         float speed = c.duration;
         c.duration = speed > 0 ? distance / speed : 0;
@@ -422,8 +426,8 @@ void TweenManager::GotoFull(TweenCore& c, float full, bool fire) {
 }
 
 void TweenManager::ChildrenToStart(TweenCore& c) {
-    for (size_t i = c.items.size(); i-- > 0;) {
-        auto& item = c.items[i];
+    for (size_t i = c.order.size(); i-- > 0;) {
+        auto& item = c.items[c.order[i]];
         if (item.index) ChildGoto(*cores_[item.index], -1, false);
     }
     c.lastSeqTime = -1;
@@ -468,9 +472,13 @@ void TweenManager::RenderChildren(TweenCore& seq, float loopPos, int loopIndex, 
     float st = d > 0 ? EaseAt(seq, u) * d : 0.f;
     float prev = seq.lastSeqTime;
     seq.lastSeqTime = st;
+    // Entries are read by position each time: a callback or a child's
+    // callback may add entries, and a child that learns its length on being
+    // reached lays the timeline out again (moving only entries played after it).
     if (st >= prev) {
-        for (size_t i = 0; i < seq.items.size() && !seq.killed; ++i) {
-            auto& item = seq.items[i];
+        for (size_t i = 0; i < seq.order.size() && !seq.killed; ++i) {
+            const size_t pos = seq.order[i];
+            const auto& item = seq.items[pos];
             if (!item.index) {
                 if (fire && item.callback && prev < item.start && item.start <= st) {
                     auto fn = item.callback;  // the callback may add items
@@ -483,59 +491,89 @@ void TweenManager::RenderChildren(TweenCore& seq, float loopPos, int loopIndex, 
             if (st < item.start) continue;                   // not reached yet
             if (child.complete && st >= item.end) continue;  // already at its end
             ChildGoto(child, st - item.start, fire);
+            if (!seq.killed) RelayoutIfResized(seq, pos);
         }
     } else {
-        for (size_t i = seq.items.size(); i-- > 0 && !seq.killed;) {
-            auto& item = seq.items[i];
+        for (size_t i = seq.order.size(); i-- > 0 && !seq.killed;) {
+            const size_t pos = seq.order[i];
+            const auto& item = seq.items[pos];
             if (!item.index) continue;
             TweenCore& child = *cores_[item.index];
             if (!child.used || child.killed || !child.startFired) continue;
             if (child.complete && st >= item.end) continue;                          // still past its end
             if (st < item.start && child.elapsed == 0 && !child.complete) continue;  // already back at its start
             ChildGoto(child, st - item.start, fire);
+            if (!seq.killed) RelayoutIfResized(seq, pos);
         }
     }
 }
 
-void TweenManager::GotoSequence(TweenCore& c, float full, bool fire) {
-    bool wasComplete = c.complete;
-    if (full < 0) full = 0;
-    float d = c.duration;
-    int loops = c.loops;
-    bool done;
-    int targetLoop;
-    float pos = 0;
+namespace {
+// Where `full` seconds fall on a timeline of `d` seconds played `loops` times
+// (-1: for ever): at its end (done), or `pos` seconds into loop `targetLoop`.
+void SequencePosition(float d, float full, int& loops, bool& done, int& targetLoop, float& pos) {
+    pos = 0;
     if (d <= 0) {
         done = true;
         loops = std::max(loops, 1);
         targetLoop = loops;
-    } else {
-        float total = loops < 0 ? kInfinite : d * static_cast<float>(loops);
-        if (full + kSlack >= total) {
-            done = true;
-            targetLoop = loops;
-        } else {
-            done = false;
-            targetLoop = static_cast<int>(std::floor((full + kSlack) / d));
-            pos = std::max(0.f, full - static_cast<float>(targetLoop) * d);
-        }
+        return;
     }
-    if (c.lastLoop > targetLoop) c.lastLoop = targetLoop;  // jumped back
-    while (c.lastLoop < targetLoop && !c.killed) {
-        RenderChildren(c, d, c.lastLoop, fire);  // the end of the loop being left
-        if (c.killed) return;
-        ++c.lastLoop;
-        c.completedLoops = c.lastLoop;
-        if (fire) Fire(c, c.onStepComplete, "OnStepComplete");
-        if (c.killed) return;
-        bool anotherLoop = c.lastLoop < targetLoop || !done;
-        if (anotherLoop && c.loopType != LoopType::Yoyo) {
-            // Restart: every child back to its start, silently; callbacks fire again.
-            ChildrenToStart(c);
-        }
+    float total = loops < 0 ? kInfinite : d * static_cast<float>(loops);
+    if (full + kSlack >= total) {
+        done = true;
+        targetLoop = loops;
+        return;
     }
-    if (!done) RenderChildren(c, pos, targetLoop, fire);
-    if (c.killed) return;
+    done = false;
+    targetLoop = static_cast<int>(std::floor((full + kSlack) / d));
+    pos = std::max(0.f, full - static_cast<float>(targetLoop) * d);
+}
+}  // namespace
+
+void TweenManager::GotoSequence(TweenCore& c, float full, bool fire) {
+    bool wasComplete = c.complete;
+    if (full < 0) full = 0;
+    int loops = c.loops;
+    bool done = false;
+    int targetLoop = 0;
+    float d = 0;
+    // Reaching a speed-based child can make the timeline longer (or shorter):
+    // the place is then worked out again on the new timeline. Each pass is
+    // caused by a child learning its length, so the passes are few; the cap
+    // only guards against a child whose length keeps changing.
+    for (int pass = 0;; ++pass) {
+        const uint32_t layout = c.layoutVersion;
+        const bool mayRelayout = pass < kMaxRelayoutPasses;
+        d = c.duration;
+        loops = c.loops;
+        float pos = 0;
+        SequencePosition(d, full, loops, done, targetLoop, pos);
+        if (c.lastLoop > targetLoop) c.lastLoop = targetLoop;  // jumped back
+        bool relaid = false;
+        while (c.lastLoop < targetLoop && !c.killed) {
+            RenderChildren(c, d, c.lastLoop, fire);  // the end of the loop being left
+            if (c.killed) return;
+            if (mayRelayout && c.layoutVersion != layout) {
+                relaid = true;  // that was not the end of the loop after all
+                break;
+            }
+            ++c.lastLoop;
+            c.completedLoops = c.lastLoop;
+            if (fire) Fire(c, c.onStepComplete, "OnStepComplete");
+            if (c.killed) return;
+            bool anotherLoop = c.lastLoop < targetLoop || !done;
+            if (anotherLoop && c.loopType != LoopType::Yoyo) {
+                // Restart: every child back to its start, silently; callbacks fire again.
+                ChildrenToStart(c);
+            }
+        }
+        if (relaid) continue;
+        if (!done) RenderChildren(c, pos, targetLoop, fire);
+        if (c.killed) return;
+        if (mayRelayout && c.layoutVersion != layout) continue;
+        break;
+    }
     c.completedLoops = done ? loops : targetLoop;
     c.elapsed = done ? (d > 0 ? d * static_cast<float>(loops) : 0) : full;
     c.complete = done;
@@ -602,6 +640,7 @@ void TweenManager::Recycle(uint32_t index) {
     c.customEase = nullptr;
     c.onStart = c.onPlay = c.onUpdate = c.onStepComplete = c.onComplete = c.onKill = nullptr;
     c.items.clear();
+    c.order.clear();
     c.path.waypoints.clear();
     c.path.points.clear();
     c.path.lengths.clear();
@@ -639,7 +678,12 @@ void TweenManager::Complete(TweenCore& c) {
             Fire(c, c.onStart, "OnStart");
             if (c.killed) return;
         }
-        GotoFull(c, FullDuration(c), true);
+        // A sequence reaching its speed-based children at the end may grow:
+        // go on to the new end until it stays put.
+        for (int pass = 0; pass <= kMaxRelayoutPasses && !c.complete && !c.killed; ++pass) {
+            if (c.loops < 0 && c.duration > 0) return;  // it turned out endless: no end to jump to
+            GotoFull(c, FullDuration(c), true);
+        }
     }
     if (c.autoKill && !c.killed) Kill(c);
 }
@@ -667,7 +711,8 @@ void TweenManager::Goto(TweenCore& c, float seconds) {
 
 // ---- sequences ---------------------------------------------------------------
 
-bool TweenManager::Insert(TweenCore& seq, TweenCore& child, uint32_t childIndex, float time) {
+bool TweenManager::Place(TweenCore& seq, TweenCore& child, uint32_t childIndex, detail::SequencePlace how,
+                         float time) {
     if (&seq == &child || child.nested || child.startFired || !seq.isSequence) {
         Log::Warning("Sequence: a tween that already plays or already sits in a sequence cannot be added");
         return false;
@@ -675,31 +720,111 @@ bool TweenManager::Insert(TweenCore& seq, TweenCore& child, uint32_t childIndex,
     child.nested = true;
     child.parent = seq.self;
     child.autoKill = false;
-    float at = time + child.delay;
+    const float gap = child.delay;
     child.delay = 0;
     child.elapsedDelay = 0;
     child.delayComplete = true;
     if (child.loops < 0) child.loops = 1;
-    child.speedBased = false;
-    seq.lastInsert = at;
-    float len = FullDuration(child);
-    seq.items.push_back({childIndex, child.generation, at, at + len, {}});
-    seq.duration = std::max(seq.duration, at + len);
+    // A speed-based child stays speed-based: it counts as 0 s until the
+    // sequence reaches it and it reads its start value, then the timeline is
+    // laid out again with its real length (RenderChildren).
+    detail::SequenceItem item;
+    item.index = childIndex;
+    item.generation = child.generation;
+    item.place = how;
+    item.at = time;
+    item.gap = gap;
+    seq.items.push_back(std::move(item));
+    const auto pos = static_cast<uint32_t>(seq.items.size() - 1);
+    // A prepended child plays before everything placed so far, so it comes
+    // first in the play order: it is reached, and learns its length, before
+    // the entries its length moves.
+    if (how == detail::SequencePlace::Prepend)
+        seq.order.insert(seq.order.begin(), pos);
+    else
+        seq.order.push_back(pos);
+    LayOut(seq, pos);
     return true;
 }
 
-void TweenManager::InsertCallback(TweenCore& seq, float time, std::function<void()> fn) {
-    seq.items.push_back({0, 0, time, time, std::move(fn)});
-    seq.duration = std::max(seq.duration, time);
+void TweenManager::PlaceCallback(TweenCore& seq, detail::SequencePlace how, float time, std::function<void()> fn) {
+    detail::SequenceItem item;
+    item.callback = std::move(fn);
+    item.place = how;
+    item.at = time;
+    seq.items.push_back(std::move(item));
+    const auto pos = static_cast<uint32_t>(seq.items.size() - 1);
+    seq.order.push_back(pos);
+    LayOut(seq, pos);
 }
 
-void TweenManager::ShiftItems(TweenCore& seq, float by) {
-    for (auto& item : seq.items) {
-        item.start += by;
-        item.end += by;
+void TweenManager::PlaceInterval(TweenCore& seq, detail::SequencePlace how, float seconds) {
+    detail::SequenceItem item;
+    item.place = how;
+    item.at = seconds;
+    seq.items.push_back(std::move(item));
+    LayOut(seq, seq.items.size() - 1);  // nothing to play: not in the play order
+}
+
+float TweenManager::PlacedLength(const TweenCore& child) const {
+    if (child.speedBased && !child.startupDone && !child.isSequence) return 0;
+    return FullDuration(child);
+}
+
+void TweenManager::LayOut(TweenCore& seq, size_t pos) {
+    using detail::SequencePlace;
+    auto& items = seq.items;
+    auto shiftEarlier = [&](float by) {
+        for (size_t j = 0; j < pos; ++j) {
+            items[j].start += by;
+            items[j].end += by;
+        }
+        seq.duration += by;
+        seq.lastInsert += by;
+    };
+    detail::SequenceItem& it = items[pos];
+    if (it.place == SequencePlace::AppendInterval) {
+        it.start = seq.duration;
+        seq.duration += it.at;
+        it.end = seq.duration;
+        return;
     }
-    seq.duration += by;
-    seq.lastInsert += by;
+    if (it.place == SequencePlace::PrependInterval) {
+        shiftEarlier(it.at);
+        it.start = 0;
+        it.end = it.at;
+        return;
+    }
+    float len = it.length;
+    if (it.index)
+        if (TweenCore* child = Core(it.index, it.generation)) len = PlacedLength(*child);
+    float base = 0;
+    switch (it.place) {
+        case SequencePlace::At: base = it.at; break;
+        case SequencePlace::Append: base = seq.duration; break;
+        case SequencePlace::Join: base = seq.lastInsert; break;
+        case SequencePlace::Prepend: shiftEarlier(it.gap + len); break;
+        default: break;
+    }
+    it.length = len;
+    it.start = base + it.gap;
+    it.end = it.start + len;
+    if (it.index) seq.lastInsert = it.start;
+    seq.duration = std::max(seq.duration, it.end);
+}
+
+void TweenManager::Relayout(TweenCore& seq) {
+    seq.duration = 0;
+    seq.lastInsert = 0;
+    for (size_t pos = 0; pos < seq.items.size(); ++pos) LayOut(seq, pos);
+    ++seq.layoutVersion;
+}
+
+void TweenManager::RelayoutIfResized(TweenCore& seq, size_t pos) {
+    const detail::SequenceItem& item = seq.items[pos];
+    if (!item.index) return;
+    TweenCore* child = Core(item.index, item.generation);
+    if (child && PlacedLength(*child) != item.length) Relayout(seq);
 }
 
 // ---- by target ------------------------------------------------------------------

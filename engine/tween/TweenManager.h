@@ -35,10 +35,13 @@ public:
     void Goto(detail::TweenCore& c, float seconds);
     void From(detail::TweenCore& c, bool isRelative);
     void StartupIfNeeded(detail::TweenCore& c);
-    // Places `child` in `seq` at `time` (its delay added). False when it cannot go there.
-    bool Insert(detail::TweenCore& seq, detail::TweenCore& child, uint32_t childIndex, float time);
-    void InsertCallback(detail::TweenCore& seq, float time, std::function<void()> fn);
-    void ShiftItems(detail::TweenCore& seq, float by);
+    // Places `child` in `seq` as `how` says (`time` for At), its delay a gap
+    // before it. False when it cannot go there.
+    bool Place(detail::TweenCore& seq, detail::TweenCore& child, uint32_t childIndex, detail::SequencePlace how,
+               float time = 0);
+    // A callback (At or Append) or an interval (AppendInterval, PrependInterval).
+    void PlaceCallback(detail::TweenCore& seq, detail::SequencePlace how, float time, std::function<void()> fn);
+    void PlaceInterval(detail::TweenCore& seq, detail::SequencePlace how, float seconds);
     float FullDuration(const detail::TweenCore& c) const;
 
     // Kills every tween whose target is `target` (or, for a game object, one
@@ -63,6 +66,16 @@ private:
     void GotoSequence(detail::TweenCore& c, float full, bool fire);
     void RenderChildren(detail::TweenCore& seq, float loopPos, int loopIndex, bool fire);
     void ChildGoto(detail::TweenCore& c, float local, bool fire);
+    // A child's length on its parent's timeline: 0 for a speed-based tween
+    // that has not read its start value yet.
+    float PlacedLength(const detail::TweenCore& child) const;
+    // Lays out the entry at `pos` after those before it, updating the running
+    // length and last insert time of `seq`.
+    void LayOut(detail::TweenCore& seq, size_t pos);
+    // Lays the whole timeline out again from the entries' places.
+    void Relayout(detail::TweenCore& seq);
+    // Lays `seq` out again when the child at `pos` changed its length.
+    void RelayoutIfResized(detail::TweenCore& seq, size_t pos);
     // Every child of a sequence back to its start, silently, last first.
     void ChildrenToStart(detail::TweenCore& c);
     // A tween's start values, or a sequence's children at theirs.
