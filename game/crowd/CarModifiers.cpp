@@ -121,6 +121,7 @@ void CarModifiers::FixedUpdate() {
 
 void CarModifiers::ExposeState(engine::Json& out) const {
     out["topSpeed"] = topSpeed;
+    out["TopSpeed"] = TopSpeed();  // what the car may reach now: 0 while it is not moving
     out["isMoving"] = isMoving;
     out["DudesCount"] = dudesCount;
     engine::Json dudes = engine::Json::array();

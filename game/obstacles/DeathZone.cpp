@@ -19,6 +19,7 @@ void DeathZone::OnTriggerEnter(engine::Collider* other) {
     const auto* data = entered->GetComponent<Quorvi::Trundle::CharacterData>();
     if (!data) return;
     if (data->IsPlayer()) {
+        if (!playerLost) stats.Hit();  // the car's other colliders lose no second race
         playerLost = true;
         if (UIManager* ui = UIManager::I())
             ui->Hide<Quorvi::Scripts::UITrundle::GameScreen>(true, true);
@@ -33,12 +34,14 @@ void DeathZone::OnTriggerEnter(engine::Collider* other) {
     if (auto* guard = entered->GetComponent<Quorvi::Trundle::AntiRolloverBehaviour>()) {
         guard->Enable(true);
         botsCaught.push_back(entered->name());
+        stats.Hit();
     }
 }
 
 void DeathZone::ExposeState(engine::Json& out) const {
     out["playerLost"] = playerLost;
     out["botsCaught"] = botsCaught;
+    stats.Write(out);
 }
 
 }  // namespace Quorvi::Trundle::ProjectSpecific::GameplayContent

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "game/obstacles/ObstacleStats.h"
 
 namespace Quorvi::Trundle::ProjectSpecific::GameplayContent {
 
@@ -20,10 +21,11 @@ public:
     // ---- runtime ----
     bool playerLost = false;               // the player's car entered
     std::vector<std::string> botsCaught;   // bots whose guard was switched on, in order (names of their objects)
+    Quorvi::Trundle::Obstacles::ObstacleStats stats;  // a hit per racer acted on
 
     void OnTriggerEnter(engine::Collider* other) override;
 
-    // "playerLost"; "botsCaught".
+    // "playerLost"; "botsCaught"; the stats.
     void ExposeState(engine::Json& out) const override;
     static void Reflect(engine::Fields& f) { Behaviour::Reflect(f); }
 };

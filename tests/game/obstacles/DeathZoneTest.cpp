@@ -95,4 +95,24 @@ TEST_F(DeathZoneTest, WithoutAGameManagerOrUIManagerThePlayersFallIsLogged) {
     EXPECT_TRUE(log.ContainsSubstring("DeathZone on \"Pit\": no GameManager in the scene; the loss is not reported"));
 }
 
+TEST_F(DeathZoneTest, TheStatsCountEachRacerActedOnOnce) {
+    BuildZone();
+    race_test::Bot bot = MakeBot("Bot");
+    GiveGuard(bot.root);
+    race_test::Bot bare = MakeBot("Bare");
+    Step();
+    zone->OnTriggerEnter(bare.collider);  // no guard: not acted on
+    zone->OnTriggerEnter(bot.collider);
+    zone->OnTriggerEnter(playerCollider);
+    zone->OnTriggerEnter(playerCollider);  // the same car again loses no second race
+    Step();
+    EXPECT_EQ(losses, 1);
+    engine::Json state;
+    zone->ExposeState(state);
+    EXPECT_EQ(state["hits"], 2);
+    EXPECT_EQ(state["pushersRemoved"], 0);
+    EXPECT_FALSE(state["lastActionTime"].is_null());
+    EXPECT_EQ(state["playerLost"], true);
+}
+
 }  // namespace
