@@ -275,14 +275,18 @@ def camera_rig():
         {"id": 200, "name": "Camera Rig", "position": [0, 0, -CAMERA_BACK], "components": [
             {"type": "CameraController", "id": 201, "fields": {
                 "player": ref(5), "offset": [0, 0, CAMERA_BACK], "mainCamera": ref(211),
-                "shopCamera": ref(221), "shaker": None, "lightModule": ref(231)}},
+                "shopCamera": ref(221), "shaker": ref(241), "lightModule": ref(231)}},
             {"type": "CameraPositions", "id": 202, "fields": {"positions": [ref(210), ref(220)]}}],
          "children": [
-             {"id": 210, "name": "Main Camera", "tag": "MainCamera", "position": [0, CAMERA_HEIGHT, 0],
-              "rotation": [CAMERA_PITCH, 0, 0], "components": [
-                  {"type": "Camera", "id": 211, "fields": {"fieldOfView": 55, "backgroundColor": "#8CCBF2",
-                                                           "farClipPlane": 250}},
-                  {"type": "MainCameraContainer", "id": 212}]},
+             # The shaker jitters its own object; the race camera rides on it.
+             {"id": 240, "name": "Shaker", "components": [
+                 {"type": "CameraShaker", "id": 241, "fields": {"shake": {"keys": [[0, 0.5], [0.15, 0.3], [0.4, 0]]}}}],
+              "children": [
+                  {"id": 210, "name": "Main Camera", "tag": "MainCamera", "position": [0, CAMERA_HEIGHT, 0],
+                   "rotation": [CAMERA_PITCH, 0, 0], "components": [
+                       {"type": "Camera", "id": 211, "fields": {"fieldOfView": 55, "backgroundColor": "#8CCBF2",
+                                                                "farClipPlane": 250}},
+                       {"type": "MainCameraContainer", "id": 212}]}]},
              {"id": 220, "name": "Shop Camera", "active": False, "position": shop_local,
               "rotation": [r4(pitch), r4(yaw), 0], "components": [
                   {"type": "Camera", "id": 221, "fields": {"fieldOfView": 45, "backgroundColor": "#8CCBF2"}}]}]},
