@@ -192,15 +192,15 @@ def hammer():
     return {"id": 1, "name": "Hammer", "components": [
         {"type": "HammerOneSideHitter", "id": 2, "fields": {
             "movingPart": ref(10), "sparks": ref(41), "shakeTrigger": ref(3),
-            "getUpTime": 0.5, "upStateDelay": 1.2, "upCurve": "OutQuad",
-            "getDownTime": 0.18, "downStateDelay": 0.4, "downCurve": "InQuad", "rotationAngle": [0, 0, -80]}},
+            "getUpTime": 0.5, "upStateDelay": 1.5, "upCurve": "OutQuad",
+            "getDownTime": 0.18, "downStateDelay": 0.4, "downCurve": "InQuad", "rotationAngle": [0, 0, 80]}},
         {"type": "ShakeTrigger", "id": 3, "fields": {"shakeMagnitude": 0.5, "distanceForShake": 20}},
         off_screen(4)],
         "children": [
             mesh_box(5, "Stand", [-LANE_WIDTH / 2 - 0.8, 0.75, 0], [1.2, 1.5, 1.2], STEEL),
             {"id": 10, "name": "Pivot", "position": [-LANE_WIDTH / 2 - 0.8, 1.2, 0], "children": [
-                mesh_box(11, "Arm", [3.2, 0, 0], [6.4, 0.35, 0.35], STEEL),
-                {"id": 12, "name": "Head", "position": [7.0, -0.2, 0], "components": [
+                mesh_box(11, "Arm", [2.9, 0, 0], [5.8, 0.35, 0.35], STEEL),
+                {"id": 12, "name": "Head", "position": [5.8, -0.2, 0], "components": [
                     trigger([2.4, 2.0, 2.4]),
                     {"type": "DamageObstacle", "id": 13, "fields": {
                         "removeDudesCount": 3, "obstacleTypeType": "Kicker", "useEffect": True,
