@@ -13,6 +13,11 @@ It writes
                                  station, brick wall, hammers, press, piston,
                                  door set, spinner, grinder, bouncer, patrol
                                  wall, slime lane, wind
+  anim/<Clip>.json, anim/<Clip>Controller.json
+                                 clips whose events start the car wash's
+                                 jets and the pistons and mark hammer blows
+  textures/sand.png, lava.png, materials/<Kind>Surface.json
+                                 the tiles of the sand and lava patches
   scenes/ObstacleTest.json       side-by-side test lanes (Lanes/<Kind>), each
                                  holding a +10 gate, its obstacles and a Start
                                  marker where the car's root rests facing down
@@ -24,6 +29,7 @@ It writes
 Running it twice writes the same bytes.
 """
 import importlib.util
+import math
 import os
 
 _here = os.path.dirname(os.path.abspath(__file__))
@@ -31,6 +37,9 @@ _spec = importlib.util.spec_from_file_location("gen_levels", os.path.join(_here,
 levels = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(levels)
 ref, read, write, r4, mesh_box = levels.ref, levels.read, levels.write, levels.r4, levels.mesh_box
+_ui_spec = importlib.util.spec_from_file_location("gen_ui", os.path.join(_here, "gen-ui.py"))
+ui = importlib.util.module_from_spec(_ui_spec)
+_ui_spec.loader.exec_module(ui)
 
 LANE_WIDTH = 10.0
 LANE_SPACING = 24.0     # metres between lane centres
@@ -100,6 +109,38 @@ def clip_animator(oid, name):
     return {"type": "Animator", "id": oid, "fields": {"controller": {"asset": "anim/%sController.json" % name}}}
 
 
+# ---- surfaces -------------------------------------------------------------------------
+# Tiles drawn on the hazard patches, repeated over their size by a UVFitter.
+def sand_tile(x, y, size=32):
+    grain = ((x * 7 + y * 13) % 11 == 0) or ((x * 5 + y * 3) % 17 == 0)
+    return (190, 150, 70, 255) if grain else (217, 180, 90, 255)
+
+
+def lava_tile(x, y, size=32):
+    c = (size - 1) / 2
+    wave = math.sin((x + 3 * math.sin(y / 5)) / 3.0)
+    hot = 0.5 + 0.5 * wave
+    return (255, int(90 + 110 * hot), int(20 + 40 * hot), 255) if math.hypot(x - c, y - c) > 3 else (255, 230, 120, 255)
+
+
+SURFACES = {"Sand": sand_tile, "Lava": lava_tile}
+
+
+def surface_assets():
+    for name, tile in SURFACES.items():
+        ui.write_png("textures/%s.png" % name.lower(), 32, tile)
+        write("materials/%sSurface.json" % name, {"type": "Material", "fields": {
+            "mainTexture": "textures/%s.png" % name.lower(), "glossiness": 0.05}})
+
+
+def surface(oid, name, pos, scale, kind):
+    """A patch drawn with a kind's tile, one tile per 2 m whatever its size."""
+    return {"id": oid, "name": name, "position": pos, "scale": scale, "components": [
+        {"type": "MeshRenderer", "id": oid + 1, "fields": {
+            "mesh": "Box", "material": {"asset": "materials/%sSurface.json" % kind}, "castShadows": False}},
+        {"type": "UVFitter", "fields": {"renderer": ref(oid + 1), "tilingMultiplier": [0.5, 0.5]}}]}
+
+
 # ---- prefabs ----------------------------------------------------------------------
 def push_wall():
     """A solid block: throws a car back and twists it; a hit shakes the camera."""
@@ -134,7 +175,7 @@ def lava():
         trigger([LANE_WIDTH, 2, 6], [0, 1, 0]),
         {"type": "Lava", "id": 2, "fields": {"timeBeforeDeath": 0.4, "hitEffect": "ReduceSizeFast"}},
         off_screen(3)],
-        "children": [mesh_box(4, "Pool", [0, 0.01, 0], [LANE_WIDTH, 0.02, 6], "#FF6A1A"),
+        "children": [surface(20, "Pool", [0, 0.01, 0], [LANE_WIDTH, 0.02, 6], "Lava"),
                      particles(5, "Bubbles", [0, 0, 0], "#FFB03A", rate=12, looping=True,
                                extra={"playOnAwake": True, "startSpeed": 1.5, "coneAngle": 60})]}
 
@@ -143,7 +184,7 @@ def sand():
     """Deep sand: a car in it is slowed, and for a moment after."""
     return {"id": 1, "name": "Sand", "components": [
         trigger([LANE_WIDTH, 2, 20], [0, 1, 0]), {"type": "SandBarrier", "id": 2}, off_screen(3)],
-        "children": [mesh_box(4, "Patch", [0, 0.01, 0], [LANE_WIDTH, 0.02, 20], "#D9B45A")]}
+        "children": [surface(20, "Patch", [0, 0.01, 0], [LANE_WIDTH, 0.02, 20], "Sand")]}
 
 
 def boost():
@@ -503,6 +544,7 @@ def build_scene():
 
 def main():
     clip_assets()
+    surface_assets()
     for kind, build in PREFABS.items():
         write(prefab(kind), {"root": build()})
     build_scene()
