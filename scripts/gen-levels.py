@@ -111,6 +111,12 @@ LEVELS = [
     ("RaceWinTest", 8, 10.0, line_rows(12, 5, 9), CRAWLING_BOTS, gate_pairs(40)),
     ("RaceLoseTest", 8, 10.0, line_rows(12, 5, 9), RUNAWAY_BOTS, []),
 ]
+# Obstacles on the main levels' roads (prefabs of scripts/gen-obstacles.py), by
+# kind, x and z (metres): a taste of each lane of the obstacle test track.
+LEVEL_OBSTACLES = {
+    "Level2": [("Boost", -3.0, 80), ("Kicker", 0, 130), ("Lava", 0, 185)],
+    "Level3": [("Boost", 3.0, 70), ("Hammer", 0, 120), ("Washing", 0, 175), ("Boost", -3.0, 205)],
+}
 NICKNAMES = ["Rusty", "Blaze", "Nitro", "Pebble", "Comet", "Turbo", "Dusty", "Sparky", "Boomer", "Zippy"]
 GATE_WIDTH = 5.4
 GATE_COLOURS = {"Add": "#3FBF5A", "Multiply": "#3F8FE0", "Remove": "#E0413C"}
@@ -262,7 +268,7 @@ def build_dudes():
 
 # ---- levels -----------------------------------------------------------------------
 GENERATED = {"Main Camera", "Camera Rig", "Lighting", "Level", "Walkway", "Render Settings", "Finish", "Fall Volume",
-             "Racers", "Gates", "Track Props", "HUD", "Coin Effects", "Coins"}
+             "Racers", "Gates", "Track Props", "HUD", "Coin Effects", "Coins", "Obstacles"}
 
 
 def camera_rig():
@@ -423,6 +429,13 @@ def track_props(count, length):
     return [{"id": 1099, "name": "Track Props", "children": out}] if out else []
 
 
+def obstacles(name):
+    placed = LEVEL_OBSTACLES.get(name, [])
+    out = [{"id": 1200 + i, "prefab": "prefabs/obstacles/%s.json" % kind, "name": "%s %d" % (kind, i + 1),
+            "position": [r4(x), 0, r4(z)]} for i, (kind, x, z) in enumerate(placed)]
+    return [{"id": 1199, "name": "Obstacles", "children": out}] if out else []
+
+
 def hud():
     """The race HUD: the coin counter top right, where joining dudes' coins fly;
     the coin effects' queue and icon pool; the wallet."""
@@ -507,6 +520,7 @@ def build_level(name, count, length, rows, bots, gate_rows):
     race = [finish_arch(road_end - 10), fall_volume(road_end)] + racers(bots) + gates(gate_rows) + hud()
     if bots:
         race += track_props(count, length)
+    race += obstacles(name)
     scene["objects"] = (camera_rig() + objects[:3] + [settings, walkway, level_content(count, length, rows)] + race +
                         objects[3:])
     write(path, scene)
