@@ -136,20 +136,7 @@ void BM_ObstacleRace(benchmark::State& state) {
     ObstacleTrack track;
     auto race = BuildRace(track, state);
     if (!race) return;
-    race->physicsSeconds = 0;
-    race->steps = 0;
-    double frameSeconds = 0;
-    int frames = 0;
-    const long long allocationsBefore = AllocationCount();
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        race->Frame();
-        frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = frames ? double(AllocationCount() - allocationsBefore) / frames : 0;
-    state.counters["frame_ms"] = frames ? frameSeconds * 1e3 / frames : 0;
-    state.counters["physics_ms"] = race->steps ? race->physicsSeconds * 1e3 / race->steps : 0;
+    TimeFrames(*race, state);
     state.counters["moving_hazards"] = track.moving;
     state.counters["zones"] = track.zones;
     state.counters["cars_in_zones"] = static_cast<double>(track.stays.size());

@@ -46,21 +46,8 @@ void BM_FullRace(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    race->physicsSeconds = 0;
-    race->steps = 0;
-    double frameSeconds = 0;
-    int frames = 0;
-    const long long allocationsBefore = AllocationCount();
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        race->Frame();
-        frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = frames ? double(AllocationCount() - allocationsBefore) / frames : 0;
+    TimeFrames(*race, state);
     state.counters["coins_flying"] = race->CoinsInFlight();
-    state.counters["frame_ms"] = frames ? frameSeconds * 1e3 / frames : 0;
-    state.counters["physics_ms"] = race->steps ? race->physicsSeconds * 1e3 / race->steps : 0;
     state.counters["active_bodies"] = Physics::ActiveBodyCount();
     state.counters["bodies"] = Physics::BodyCount();
     int animated = 0;

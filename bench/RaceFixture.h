@@ -4,6 +4,7 @@
 // roaming), 10 tumbling ragdoll twins, the level's racer register, gates,
 // the finish far ahead, and coin icons flying to the HUD. `scale` 2 doubles
 // every count. RaceBench.cpp describes what each benchmark times.
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
@@ -290,5 +291,26 @@ struct Race {
         world.Frame(kFrame);
     }
 };
+
+// Runs one race frame per benchmark iteration and writes the counters every
+// race benchmark shows: frame_ms (the whole frame), physics_ms (the fixed
+// step: every FixedUpdate, the Bullet step, the reports) and
+// allocs_per_frame (heap allocations).
+inline void TimeFrames(Race& race, benchmark::State& state) {
+    race.physicsSeconds = 0;
+    race.steps = 0;
+    double frameSeconds = 0;
+    int frames = 0;
+    const long long allocationsBefore = AllocationCount();
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        race.Frame();
+        frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? double(AllocationCount() - allocationsBefore) / frames : 0;
+    state.counters["frame_ms"] = frames ? frameSeconds * 1e3 / frames : 0;
+    state.counters["physics_ms"] = race.steps ? race.physicsSeconds * 1e3 / race.steps : 0;
+}
 
 }  // namespace race_bench
