@@ -6,6 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/economy/Wallet.h"
 #include "game/persistence/DataDistributor.h"
+#include "game/screens/ScreenLog.h"
 
 namespace Quorvi::Trundle::UI::UIElements {
 
@@ -13,6 +14,7 @@ using Quorvi::SDK::Systems::DataDistributor;
 using Listener = QuorviLab::Reactive::Callback<int, int>;
 
 void Counter::Start() {
+    if (!counter) Screens::LogScreenError(this, "Counter", "no counter label set; the coins are not shown");
     Quorvi::Trundle::Economy::Wallet::ResetForLevel();
     Show(DataDistributor::CurrentCoins().Value());
     DataDistributor::CurrentCoins().AddListener(Listener(this, &Counter::OnCoinsChanged), false);

@@ -152,7 +152,7 @@ TEST_F(TrackComponentsTest, TheFinishGatesAndGuardsLoadFromASceneFile) {
     EXPECT_EQ(state("Bot", "ClampRotation").dump(), R"({"enabled":false,"maxRotation":[30,-1,20]})");
     EXPECT_EQ(state("Bot", "AntiRolloverBehaviour").dump(), R"({"clampEnabled":false})");
     EXPECT_EQ(state("Zones", "DeathZone").dump(), R"({"playerLost":false,"botsCaught":[],"hits":0,"pushersRemoved":0,"lastActionTime":null})");
-    EXPECT_EQ(state("Table", "TableView").dump(), R"({"characterData":[]})");
+    EXPECT_EQ(state("Table", "TableView").dump(), R"({"characterData":[],"rowsShown":0,"animating":false})");
     auto* screen = engine::GameObject::Find("FinishScreen")->GetComponent<Quorvi::Scripts::UITrundle::FinishScreen>();
     EXPECT_EQ(screen->TableView(), engine::GameObject::Find("Table")->GetComponent<Quorvi::Trundle::UI::FinishTable::TableView>());
 }
