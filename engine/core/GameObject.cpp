@@ -4,6 +4,11 @@
 
 namespace engine {
 
+int detail::NextCastSlot() {
+    static int next = 0;
+    return next++;
+}
+
 GameObject* GameObject::Create(std::string name) { return World::Current()->CreateObject(name, nullptr); }
 
 void GameObject::SetActive(bool active) { World::Current()->SetActive(this, active); }

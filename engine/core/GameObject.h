@@ -45,14 +45,14 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = ComponentCast<T>(c)) return t;
         return nullptr;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c)) out.push_back(t);
         return out;
     }
     // Depth first, this object first. Inactive objects are skipped unless asked.
@@ -106,7 +106,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c)) out.push_back(t);
         for (Transform* c : transform_->children()) c->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
 
@@ -201,7 +201,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive) {
     World::Current()->ForEachSceneObject([&](GameObject* g) {
         if (!includeInactive && !g->activeInHierarchy()) return;
         for (Component* c : g->components())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     });
     return out;
 }

@@ -121,17 +121,13 @@ void PhysicsWorld::Reports() {
         else DeliverCollision(Phase::Exit, e.a.Get(), e.b.Get(), {});
     }
 
-    PairList now;
+    // The previous step's list is reused for this one's (its capacity kept).
+    PairList& now = spare_;
+    now.clear();
     now.reserve(pairs_.size() + 16);
     CollectPairs(now);
-    struct Event {
-        Phase phase;
-        PairKey key;
-        Ref<Collider> a, b;
-        bool trigger;
-        std::vector<Contact> contacts;  // exits only need none
-    };
-    std::vector<Event> events;
+    std::vector<ReportEvent>& events = events_;  // kept between steps
+    events.clear();
     auto pi = pairs_.begin();
     auto ni = now.begin();
     while (pi != pairs_.end() || ni != now.end()) {
@@ -149,7 +145,7 @@ void PhysicsWorld::Reports() {
             ++ni;
         }
     }
-    pairs_ = std::move(now);
+    pairs_.swap(now);
 
     for (auto& e : events) {
         Collider* a = e.a.Get();
@@ -239,23 +235,31 @@ Collision PhysicsWorld::MakeCollision(Collider* self, Collider* other, bool self
 
 void PhysicsWorld::DeliverSide(Phase phase, bool trigger, Collider* self, Collider* other, const Collision* collision) {
     // The collider's own object, then its body's object if that is another one.
-    std::vector<Ref<GameObject>> targets{self->gameObject()};
+    Ref<GameObject> targets[2] = {self->gameObject(), nullptr};
     if (RigidBody* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject())
-        targets.emplace_back(rb->gameObject());
+        targets[1] = rb->gameObject();
     Ref<Collider> otherRef(other);
     // Only types that override a hook of this kind can hear it; the others
     // (most of a dude's components) are not even cast.
     const uint32_t hook = trigger ? kHookTrigger : kHookCollision;
-    std::vector<Ref<Behaviour>> receivers;
+    // The receivers go on a stack shared by nested deliveries (a hook may
+    // destroy a collider, whose exits are delivered at once), read by index,
+    // so a report allocates nothing once the stack has grown.
+    struct Trim {
+        std::vector<Ref<Behaviour>>& stack;
+        size_t base;
+        ~Trim() { stack.resize(base); }
+    } trim{receiverStack_, receiverStack_.size()};
     for (auto& target : targets) {
         GameObject* go = target.Get();
         if (!go || !(go->hooks() & hook)) continue;
-        receivers.clear();
+        receiverStack_.resize(trim.base);
         for (Component* comp : go->components())
             if (comp->Type().hooks & hook)
-                if (auto* b = dynamic_cast<Behaviour*>(comp)) receivers.emplace_back(b);
-        for (auto& r : receivers) {
-            Behaviour* b = r.Get();
+                if (auto* b = ComponentCast<Behaviour>(comp)) receiverStack_.emplace_back(b);
+        const size_t end = receiverStack_.size();
+        for (size_t i = trim.base; i < end; ++i) {
+            Behaviour* b = receiverStack_[i].Get();
             if (!b || !b->isActiveAndEnabled() || DestroyRequested(b)) continue;
             if (!otherRef) return;
             if (trigger) {

@@ -144,6 +144,16 @@ private:
     std::vector<Ref<RigidBody>> dirtyBodies_;
     std::vector<Ref<Collider>> dirtyColliders_;
     PairList pairs_;
+    PairList spare_;  // the list before pairs_, reused by the next step's Reports
+    struct ReportEvent {  // a report Reports is about to deliver
+        Phase phase;
+        PairKey key;
+        Ref<Collider> a, b;
+        bool trigger;
+        std::vector<Contact> contacts;  // exits only need none
+    };
+    std::vector<ReportEvent> events_;  // Reports' list, kept between steps
+    std::vector<Ref<Behaviour>> receiverStack_;  // DeliverSide's receivers, nested calls stacked
     std::vector<PendingExit> pendingExits_;
     std::array<uint32_t, 32> ignore_{};  // bit b of ignore_[a]: layers a and b do not touch
     int ignoredPairs_ = 0;               // ignored collider pairs; none is the common, free case

@@ -169,6 +169,9 @@ struct TypeInfo {
     Object* (*createAsset)() = nullptr;         // set for data-asset types
     uint32_t hooks = 0;
     bool registered = false;
+    // Dense number of this type in the component cast caches (ComponentCast
+    // in Component.h); given on first use, -1 until then.
+    mutable int castSlot = -1;
 };
 
 namespace detail {

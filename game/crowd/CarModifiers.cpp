@@ -49,7 +49,9 @@ float CarModifiers::SteerAngle() const {
 }
 
 void CarModifiers::Tick(float deltaTime) {
-    for (auto& dude : std::vector<engine::Ref<JointHolder>>(dudeslist))
+    // Walked on a copy (kept between frames, so a tick allocates nothing).
+    tickDudes_.assign(dudeslist.begin(), dudeslist.end());
+    for (auto& dude : tickDudes_)
         if (JointHolder* d = dude.Get()) d->ChangeAnimationSpeed(topSpeed);
     for (auto& view : sideDudes)
         if (AnimatorView* v = view.Get()) v->UpdateAnimationSpeed(topSpeed);

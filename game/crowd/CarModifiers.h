@@ -105,4 +105,5 @@ public:
 private:
     engine::Ref<engine::RigidBody> body_;
     engine::Ref<engine::Transform> bodyObject_;
+    std::vector<engine::Ref<JointHolder>> tickDudes_;  // Tick's copy of dudeslist
 };

@@ -112,6 +112,30 @@ TEST_F(PhysicsTest, AnObjectDestroyedByAReportGetsNoFurtherReportsAndLeavesWithA
     EXPECT_EQ(GameObject::Find("Doomed"), nullptr);
 }
 
+// A report whose hook sets off other reports at once (an exit, here) must not
+// cost the listeners still waiting for the first one their turn.
+TEST_F(PhysicsTest, ReportsSetOffInsideAReportLeaveTheRemainingListenersTheirTurn) {
+    Collider* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
+    zone->gameObject()->AddComponent<ReportLog>();
+    RigidBody* other = Box("Other", {1, 0, 0}, 1, {0.5f, 0.5f, 0.5f});
+    other->SetUseGravity(false);
+    Step();
+    RigidBody* crate = Box("Crate", {-1, 0, 0}, 1, {0.5f, 0.5f, 0.5f});
+    crate->SetUseGravity(false);
+    auto* first = crate->gameObject()->AddComponent<ReportLog>();
+    first->react = [](ReportLog*, const std::string& hook) {
+        if (hook == "TriggerEnter") GameObject::Find("Other")->SetActive(false);
+    };
+    auto* second = crate->gameObject()->AddComponent<ReportLog>();
+    second->react = [](ReportLog*, const std::string& hook) {
+        if (hook == "TriggerEnter") ReportLog::Lines().push_back("second heard it");
+    };
+    ReportLog::Lines().clear();
+    Step();
+    EXPECT_EQ(ReportLog::Lines(), (Lines{"Zone: TriggerStay Other", "Zone: TriggerEnter Crate", "Crate: TriggerEnter Zone",
+                                         "Zone: TriggerExit Other", "Crate: TriggerEnter Zone", "second heard it"}));
+}
+
 TEST_F(PhysicsTest, DisablingAColliderInsideATriggerReportsExitAndEnablingItEnterAgain) {
     Collider* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
     zone->gameObject()->AddComponent<ReportLog>();
