@@ -68,6 +68,10 @@ public:
     // Advances by dt seconds (Update does this with Time::deltaTime).
     void Simulate(float dt);
 
+    // Runtime: set while a canvas draws this system (UiParticles); the 3D
+    // renderer then skips it.
+    bool drawnByUi = false;
+
     void Awake() override;
     void Update() override;
     void OnEnable() override;

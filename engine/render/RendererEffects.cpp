@@ -46,7 +46,7 @@ void Renderer::DrawParticles(const Matrix4& viewProj, const Vector3& right, cons
     std::vector<Item> items;
     for (ParticleSystem* ps : rs->particleSystems.Items()) {
         const auto& parts = ps->Particles();
-        if (parts.empty()) continue;
+        if (parts.empty() || ps->drawnByUi) continue;  // a canvas draws it
         items.clear();
         items.reserve(parts.size());
         for (const auto& p : parts) {

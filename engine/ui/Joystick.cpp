@@ -99,12 +99,22 @@ Vector2 Joystick::Value() const { return held_ ? input_ : keys_; }
 float Joystick::Horizontal() const { return snapX ? Snap(Value().x, 0) : Value().x; }
 float Joystick::Vertical() const { return snapY ? Snap(Value().y, 1) : Value().y; }
 
+void Joystick::ExposeState(Json& out) const {
+    out["value"] = Json::array({Horizontal(), Vertical()});
+    out["held"] = held_;
+    out["covered"] = covered_;
+}
+
 void Joystick::AfterPointer() {
     // Follow the held pointer every frame, not only once it has travelled
     // the drag threshold: the first pixels of a push already steer.
     if (held_)
         if (UiSystem* ui = UiSystem::Find()) OnDrag(ui->Pointer());
-    keys_ = readKeys ? KeyInput() : Vector2(0, 0);
+    covered_ = false;
+    if (UiSystem* ui = UiSystem::Find())
+        if (auto* zone = GetComponent<RectTransform>(); zone && zone->IsLaidOut())
+            covered_ = ui->IsCovered(gameObject(), ui->LocalToScreen(zone, zone->rect().center()));
+    keys_ = readKeys && !covered_ ? KeyInput() : Vector2(0, 0);
     if (!feedSteering) return;
     Vector2 v = Direction();
     if (v != fed_) {

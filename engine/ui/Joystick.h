@@ -13,8 +13,10 @@
 //   Floating  the ring jumps to where the press began and, with hideWhenIdle,
 //             is hidden while the stick is not held
 //
-// On desktop the arrow keys, A/D and W/S move the stick while it is not held
-// by the pointer. After the pointer has been routed each frame the value is
+// On desktop the arrow keys, A/D and W/S (or a gamepad's left stick) move
+// the stick while it is not held by the pointer and nothing that blocks the
+// pointer covers the middle of the zone: a full-screen panel over the stick
+// (a pause or finish screen) stops the keys steering, as it stops a thumb. After the pointer has been routed each frame the value is
 // fed into Input::SetSteering whenever it changes, before the fixed steps
 // that read it.
 #include "engine/ui/PointerEvents.h"
@@ -61,6 +63,11 @@ public:
     // The unsnapped pointer input (zero when not held).
     Vector2 RawInput() const { return input_; }
     bool IsHeld() const { return held_; }
+    // Whether a blocking element drew over the zone's centre at the latest
+    // pointer pass (keys are ignored then).
+    bool IsCovered() const { return covered_; }
+    // State dumps: "value" [x, y], "held", "covered".
+    void ExposeState(Json& out) const override;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -78,6 +85,7 @@ private:
     Vector2 keys_{0, 0};
     Vector2 fed_{0, 0};
     bool held_ = false;
+    bool covered_ = false;
     bool subscribed_ = false;
 };
 

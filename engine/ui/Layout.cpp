@@ -283,4 +283,33 @@ void GridLayoutGroup::Arrange(const UiRect& rect, const LayoutSizeFn&) {
     }
 }
 
+// ---- AspectRatioFitter ----
+
+void AspectRatioFitter::Fit(RectTransform& rt, Vector2 parentSize) const {
+    if (aspectMode == AspectMode::None || !(aspectRatio > 0)) return;
+    Vector2 span = (rt.anchorMax - rt.anchorMin) * parentSize;
+    switch (aspectMode) {
+        case AspectMode::WidthControlsHeight:
+            rt.sizeDelta.y = (span.x + rt.sizeDelta.x) / aspectRatio - span.y;
+            return;
+        case AspectMode::HeightControlsWidth:
+            rt.sizeDelta.x = (span.y + rt.sizeDelta.y) * aspectRatio - span.x;
+            return;
+        case AspectMode::FitInParent:
+        case AspectMode::EnvelopeParent: {
+            // The parent is wider than the ratio when its height limits a fit.
+            bool wider = parentSize.x > parentSize.y * aspectRatio;
+            bool byHeight = aspectMode == AspectMode::FitInParent ? wider : !wider;
+            Vector2 size = byHeight ? Vector2(parentSize.y * aspectRatio, parentSize.y)
+                                    : Vector2(parentSize.x, parentSize.x / aspectRatio);
+            rt.anchorMin = {0, 0};
+            rt.anchorMax = {1, 1};
+            rt.anchoredPosition = {0, 0};
+            rt.sizeDelta = size - parentSize;
+            return;
+        }
+        case AspectMode::None: return;
+    }
+}
+
 }  // namespace engine

@@ -170,6 +170,31 @@ public:
     }
 };
 
+// Keeps its own rectangle at a width/height ratio, as part of the layout pass
+// (before the rectangle is placed, so children see the fitted size):
+//   None                 leaves the rectangle alone
+//   WidthControlsHeight  height = width / aspectRatio
+//   HeightControlsWidth  width = height * aspectRatio
+//   FitInParent          the largest rectangle of the ratio inside the parent
+//   EnvelopeParent       the smallest rectangle of the ratio covering the parent
+// The last two anchor the rectangle to the whole parent with no offset, so it
+// sits centred for a centred pivot: a 9:16 column in the middle of a
+// landscape screen, the whole screen on a 9:16 phone.
+class AspectRatioFitter : public Behaviour {
+public:
+    enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
+    AspectMode aspectMode = AspectMode::None;
+    float aspectRatio = 1;  // width / height; zero or less fits nothing
+
+    static void Reflect(Fields& f) {
+        Behaviour::Reflect(f);
+        f.Add("aspectMode", &AspectRatioFitter::aspectMode).Add("aspectRatio", &AspectRatioFitter::aspectRatio);
+    }
+
+    // Adjusts rt's fields for a parent rectangle of `parentSize` (canvas units).
+    void Fit(RectTransform& rt, Vector2 parentSize) const;
+};
+
 // The sizes of an element along an axis from its LayoutElement, group or graphic.
 // `sizes` answers for its children (groups ask for them).
 LayoutSizes ComputeLayoutSizes(RectTransform* rt, int axis, const LayoutSizeFn& sizes);
@@ -186,6 +211,12 @@ ENGINE_ENUM_NAMES(engine::GridLayoutGroup::Constraint,
                   {{engine::GridLayoutGroup::Constraint::Flexible, "Flexible"},
                    {engine::GridLayoutGroup::Constraint::FixedColumnCount, "FixedColumnCount"},
                    {engine::GridLayoutGroup::Constraint::FixedRowCount, "FixedRowCount"}});
+ENGINE_ENUM_NAMES(engine::AspectRatioFitter::AspectMode,
+                  {{engine::AspectRatioFitter::AspectMode::None, "None"},
+                   {engine::AspectRatioFitter::AspectMode::WidthControlsHeight, "WidthControlsHeight"},
+                   {engine::AspectRatioFitter::AspectMode::HeightControlsWidth, "HeightControlsWidth"},
+                   {engine::AspectRatioFitter::AspectMode::FitInParent, "FitInParent"},
+                   {engine::AspectRatioFitter::AspectMode::EnvelopeParent, "EnvelopeParent"}});
 ENGINE_ENUM_NAMES(engine::ContentSizeFitter::FitMode,
                   {{engine::ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"},
                    {engine::ContentSizeFitter::FitMode::MinSize, "MinSize"},

@@ -126,4 +126,26 @@ Vector2 RectTransform::ScreenPosition() const {
     return screen;
 }
 
+bool RectTransform::GetScreenRect(UiRect& screen) const {
+    const UiSystem* ui = UiSystem::Find();
+    if (!ui || !laidOut_) return false;
+    Vector2 corners[4];
+    GetCanvasCorners(corners);
+    const float height = ui->ScreenSize().y;
+    Vector2 lo = CanvasToScreen(corners[0], height, pixelsPerUnit_), hi = lo;
+    for (const Vector2& c : corners) {
+        Vector2 p = CanvasToScreen(c, height, pixelsPerUnit_);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    screen = UiRect::MinMax(lo, hi);
+    return true;
+}
+
+void RectTransform::ExposeState(Json& out) const {
+    UiRect r;
+    if (GetScreenRect(r)) out["screenRect"] = Json::array({r.x, r.y, r.width, r.height});
+    else out["screenRect"] = nullptr;
+}
+
 }  // namespace engine

@@ -52,6 +52,13 @@ public:
     bool IsLaidOut() const { return laidOut_; }
     // Screen pixels per canvas unit of the canvas it was laid out in.
     float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // The latest layout's bounds in screen points (window pixels, top-left
+    // origin, y down, as in a screenshot): x, y of the top-left corner, width,
+    // height. Turned or scaled rectangles give their bounding box. False (and
+    // nothing written) when not laid out or there is no UI on this world.
+    bool GetScreenRect(UiRect& screen) const;
+    // State dumps: "screenRect" [x, y, width, height] (null when unknown).
+    void ExposeState(Json& out) const override;
 
     // ---- editing helpers ----
     // Sets the size along one axis for the current anchors (sizeDelta absorbs the anchor span).

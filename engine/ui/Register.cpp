@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DefaultButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Layout.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiParticles.h"
 
 namespace engine {
 
@@ -28,8 +30,11 @@ void RegisterUiTypes() {
     TypeRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
     TypeRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
     TypeRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
+    TypeRegistry::Register<AspectRatioFitter>("AspectRatioFitter");
     TypeRegistry::Register<EventTrigger>("EventTrigger");
     TypeRegistry::Register<Joystick>("Joystick");
+    TypeRegistry::Register<UiParticles>("UiParticles");
+    TypeRegistry::Register<DefaultButton>("DefaultButton");
 }
 
 }  // namespace engine

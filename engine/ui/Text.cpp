@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
 namespace engine {
 
 Vector2 AnchorFraction(TextAnchor a) {
@@ -68,6 +71,7 @@ void Text::Build(const UiRect& rect, const UiBuildContext& ctx, std::vector<UiLo
     int pixelSize = std::max(1, static_cast<int>(std::lround(size * ctx.pixelsPerUnit)));
     float toUnits = size / static_cast<float>(pixelSize);  // bitmap pixels -> canvas units
 
+    const size_t first = out.size();
     for (size_t li = 0; li < lines.lines.size(); ++li) {
         const auto& line = lines.lines[li];
         float baseline = top - ascent - extra * 0.5f - lines.lineHeight * static_cast<float>(li);
@@ -87,6 +91,37 @@ void Text::Build(const UiRect& rect, const UiBuildContext& ctx, std::vector<UiLo
             pen += f->Advance(cp, size);
         }
     }
+    if (outlineWidth > 0 && out.size() > first) AddOutline(out, first);
+}
+
+void Text::AddOutline(std::vector<UiLocalQuad>& out, size_t first) const {
+    // Eight shifted copies of every glyph, all before the first glyph so no
+    // rim covers a neighbouring letter. Diagonals are shortened to keep the
+    // rim round rather than square.
+    const float d = outlineWidth, k = outlineWidth * 0.7071f;
+    const Vector2 offsets[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {k, k}, {-k, k}, {k, -k}, {-k, -k}};
+    const size_t glyphs = out.size() - first;
+    std::vector<UiLocalQuad> rim;
+    rim.reserve(glyphs * 8);
+    Color c = outlineColor;
+    c.a *= color.a;
+    for (const Vector2& o : offsets)
+        for (size_t i = first; i < first + glyphs; ++i) {
+            UiLocalQuad q = out[i];
+            for (Vector2& p : q.corners) p += o;
+            q.color = c;
+            rim.push_back(std::move(q));
+        }
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(rim.begin()),
+               std::make_move_iterator(rim.end()));
+}
+
+void Text::ExposeState(Json& out) const {
+    out["text"] = text;
+    float size = resolvedSize_ > 0 ? resolvedSize_ : fontSize;
+    const auto* rt = GetComponent<RectTransform>();
+    float scale = rt && rt->IsLaidOut() ? rt->pixelsPerUnit() : 1.f;
+    out["pixelSize"] = size * scale;
 }
 
 }  // namespace engine

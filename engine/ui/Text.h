@@ -4,6 +4,11 @@
 // Lines break at '\n' and, with horizontalOverflow Wrap, at the rectangle's
 // width. With bestFit the size is the largest whole size from minSize to
 // maxSize at which the text fits the rectangle (minSize if none fits).
+//
+// An outline (outlineWidth > 0) draws every glyph again in outlineColor,
+// shifted by the width in eight directions, behind all of the text's glyphs:
+// a dark rim that keeps a white label readable over a bright 3D scene. Its
+// alpha follows the text's own (colour alpha and canvas groups).
 #include <memory>
 #include <string>
 
@@ -31,6 +36,8 @@ public:
     bool bestFit = false;
     float minSize = 10;
     float maxSize = 60;
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 0;                 // canvas units (reference pixels); 0 = no outline
 
     Text() { color = Color(0.1f, 0.1f, 0.1f, 1); }
 
@@ -45,7 +52,9 @@ public:
             .Add("lineSpacing", &Text::lineSpacing)
             .Add("bestFit", &Text::bestFit)
             .Add("minSize", &Text::minSize)
-            .Add("maxSize", &Text::maxSize);
+            .Add("maxSize", &Text::maxSize)
+            .Add("outlineColor", &Text::outlineColor)
+            .Add("outlineWidth", &Text::outlineWidth);
     }
 
     void Build(const UiRect& rect, const UiBuildContext& ctx, std::vector<UiLocalQuad>& out) override;
@@ -55,6 +64,9 @@ public:
 
     // The size the latest Build drew at (fontSize, or the best fit).
     float ResolvedFontSize() const { return resolvedSize_; }
+    // State dumps: "text" as drawn, and "pixelSize", the font size in window
+    // pixels (the drawn size times the canvas scale of the latest layout).
+    void ExposeState(Json& out) const override;
     // The loaded font (the default one if `font` is empty); null when it cannot be read.
     std::shared_ptr<Font> GetFont();
     // Lines for the rectangle's width at a size.
@@ -63,6 +75,8 @@ public:
     float FitSize(const UiRect& rect);
 
 private:
+    // Inserts the outline's copies of out[first..] before them.
+    void AddOutline(std::vector<UiLocalQuad>& out, size_t first) const;
     std::shared_ptr<Font> font_;
     std::string loadedPath_;
     float resolvedSize_ = 0;

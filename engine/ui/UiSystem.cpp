@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DefaultButton.h"
 #include "engine/ui/Mask.h"
 
 namespace engine {
@@ -15,15 +16,24 @@ namespace {
 
 // A component takes part while its object is active and, for behaviours, while enabled.
 bool Live(const Component* c) {
-    if (auto* b = dynamic_cast<const Behaviour*>(c)) return b->isActiveAndEnabled();
+    if (auto* b = ComponentCast<const Behaviour>(c)) return b->isActiveAndEnabled();
     return c->gameObject()->activeInHierarchy();
 }
 
+// The first live T on the object. Layout asks this of every element for
+// several types every frame, so it walks the components in place (no list).
 template <typename T>
 T* LiveComponent(const GameObject* go) {
-    for (T* c : go->GetComponents<T>())
-        if (Live(c)) return c;
+    for (Component* c : go->components())
+        if (T* t = ComponentCast<T>(c); t && Live(c)) return t;
     return nullptr;
+}
+
+// Calls f on every live CanvasGroup of the object, in component order.
+template <typename F>
+void ForEachLiveGroup(const GameObject* go, F&& f) {
+    for (Component* c : go->components())
+        if (CanvasGroup* g = ComponentCast<CanvasGroup>(c); g && Live(c)) f(g);
 }
 
 UiRect CanvasBounds(const UiRect& r, const UiAffine& m) {
@@ -104,7 +114,8 @@ void UiSystem::Layout() {
 
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }),
                     canvases_.end());
-    std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = roots_;  // kept: a layout every frame allocates nothing
+    roots.clear();
     for (auto& r : canvases_)
         if (r->isActiveAndEnabled() && r->isRootCanvas()) roots.push_back(r.Get());
 
@@ -131,12 +142,11 @@ void UiSystem::Layout() {
         GameObject* go = canvas->gameObject();
         GroupState state;
         // The root's own groups, graphic and layout apply as for any element.
-        for (CanvasGroup* g : go->GetComponents<CanvasGroup>())
-            if (Live(g)) {
-                state.alpha = g->alpha;
-                state.interactable = g->interactable;
-                state.blocks = g->blocksRaycasts;
-            }
+        ForEachLiveGroup(go, [&state](CanvasGroup* g) {
+            state.alpha = g->alpha;
+            state.interactable = g->interactable;
+            state.blocks = g->blocksRaycasts;
+        });
         if (LayoutGroup* lg = LiveComponent<LayoutGroup>(go)) lg->Arrange(own, sizeFn_);
         for (Transform* child : go->transform()->children())
             if (child->gameObject()->activeInHierarchy())
@@ -146,11 +156,14 @@ void UiSystem::Layout() {
     // Back to front: layers by sorting order (ties in canvas order), then hierarchy order.
     order_.resize(nodes_.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
+    // Equal keys keep hierarchy order through the index as the last key: a
+    // stable sort without the buffer std::stable_sort allocates every call.
+    std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
         const Layer& la = layers_[nodes_[a].layer];
         const Layer& lb = layers_[nodes_[b].layer];
         if (la.sortingOrder != lb.sortingOrder) return la.sortingOrder < lb.sortingOrder;
-        return la.sequence < lb.sequence;
+        if (la.sequence != lb.sequence) return la.sequence < lb.sequence;
+        return a < b;
     });
 }
 
@@ -169,6 +182,7 @@ void UiSystem::Visit(GameObject* go, const UiRect& parentRect, const UiAffine& p
                 rt->sizeDelta[axis] = target - span;
             }
         }
+        if (auto* aspect = LiveComponent<AspectRatioFitter>(go)) aspect->Fit(*rt, parentRect.size());
         UiRect r = rt->RectInParent(parentRect);
         own = {-r.width * rt->pivot.x, -r.height * rt->pivot.y, r.width, r.height};
         toCanvas = parentToCanvas * rt->LocalToParent(parentRect);
@@ -178,8 +192,7 @@ void UiSystem::Visit(GameObject* go, const UiRect& parentRect, const UiAffine& p
         rt->pixelsPerUnit_ = scale;
     }
 
-    for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
-        if (!Live(g)) continue;
+    ForEachLiveGroup(go, [&state](CanvasGroup* g) {
         if (g->ignoreParentGroups) {
             state.alpha = g->alpha;
             state.interactable = g->interactable;
@@ -189,7 +202,7 @@ void UiSystem::Visit(GameObject* go, const UiRect& parentRect, const UiAffine& p
             state.interactable = state.interactable && g->interactable;
             state.blocks = state.blocks && g->blocksRaycasts;
         }
-    }
+    });
 
     if (auto* canvas = LiveComponent<Canvas>(go); canvas && canvas->overrideSorting) {
         layers_.push_back({canvas->sortingOrder, static_cast<int>(layers_.size())});
@@ -274,6 +287,24 @@ GameObject* UiSystem::Raycast(Vector2 screen, bool* interactable) const {
     return n ? n->go : nullptr;
 }
 
+bool UiSystem::IsCovered(const GameObject* go, Vector2 screen) const {
+    auto inside = [go](const GameObject* o) {
+        for (const Transform* t = o->transform(); t; t = t->parent())
+            if (t->gameObject() == go) return true;
+        return false;
+    };
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        const Node& n = nodes_[*it];
+        if (inside(n.go)) return false;  // reached the element before anything over it
+        if (!n.blocks || !n.graphic->raycastTarget || !n.graphic->isActiveAndEnabled()) continue;
+        Vector2 c = ToCanvas(screen, n.scale);
+        if (n.clipped && !n.clip.Contains(c)) continue;
+        UiAffine inv;
+        if (n.toCanvas.Inverse(inv) && n.rect.Contains(inv.Apply(c))) return true;
+    }
+    return false;
+}
+
 bool UiSystem::ScreenToLocal(const RectTransform* rt, Vector2 screen, Vector2& local) const {
     if (!rt || !rt->IsLaidOut()) return false;
     UiAffine inv;
@@ -345,7 +376,32 @@ void UiSystem::ProcessPointer() {
             Send<IDragHandler>(dragTarget, &IDragHandler::OnDrag, "OnDrag");
     }
     if (up && pressed_) Release(hit);
+    if (!pressed_ && (Input::GetKeyDown("return") || Input::GetKeyDown("keypad enter") || Input::GetKeyDown("space")))
+        Submit();
     afterPointer.Raise();
+}
+
+void UiSystem::Submit() {
+    const Node* button = nullptr;
+    for (auto it = order_.rbegin(); it != order_.rend() && !button; ++it) {
+        const Node& n = nodes_[*it];
+        if (n.draw && n.alpha > 0 && n.graphic->isActiveAndEnabled() && LiveComponent<DefaultButton>(n.go)) button = &n;
+    }
+    if (!button) return;
+    // A tap at the button's centre, through the same press and release.
+    GameObject* target = FindHandler<IPointerClickHandler>(button->go);
+    Vector2 at = ToScreen(button->toCanvas.Apply(button->rect.center()), button->scale);
+    bool interactable = false;
+    GameObject* hit = Raycast(at, &interactable);
+    if (!target || !interactable || FindHandler<IPointerClickHandler>(hit) != target) return;
+    Vector2 pointer = data_.position;
+    Ref<GameObject> pointerHit = data_.hit;
+    data_.position = at;
+    data_.hit = hit;
+    Press(hit);
+    Release(hit);
+    data_.position = pointer;
+    data_.hit = pointerHit;
 }
 
 void UiSystem::Press(GameObject* hit) {

@@ -57,6 +57,11 @@ public:
     // is interactable; null when nothing blocks there.
     GameObject* Raycast(Vector2 screen, bool* interactable = nullptr) const;
     bool IsOverUI(Vector2 screen) const { return Raycast(screen) != nullptr; }
+    // Whether something that blocks the pointer draws over `go` (and all of
+    // its children) at a screen point: a hit there that is neither `go` nor
+    // under it, drawn after the first of them. An element with no graphic of
+    // its own is covered by any such hit.
+    bool IsCovered(const GameObject* go, Vector2 screen) const;
 
     // Screen point <-> a rectangle's own space (pivot at the origin). False
     // when the rectangle has not been laid out or is scaled to nothing.
@@ -103,6 +108,7 @@ private:
     const Node* HitNode(Vector2 screen) const;
     void ProcessPointer();
     void Press(GameObject* hit);
+    void Submit();  // the submit keys press the default button (DefaultButton.h)
     void Release(GameObject* hit);
     Vector2 ToCanvas(Vector2 screen, float scale) const;
     Vector2 ToScreen(Vector2 canvas, float scale) const;
@@ -117,6 +123,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Node> nodes_;
     std::vector<size_t> order_;  // node indices, back to front
+    std::vector<Canvas*> roots_;  // Layout's root canvases, kept between frames
     std::vector<Layer> layers_;
     std::unordered_map<RectTransform*, LayoutSizes> sizeCache_[2];
     LayoutSizeFn sizeFn_;

@@ -228,5 +228,74 @@ TEST_F(UiTest, TextGlyphsLandInTheAtlas) {
     EXPECT_NEAR(g.corners[3].y - g.corners[0].y, y1 - y0, 1.5f);
 }
 
+// ---- text outline ------------------------------------------------------------
+
+// Bounds of a screen quad.
+UiRect QuadBounds(const UiQuad& q) {
+    Vector2 lo = q.corners[0], hi = q.corners[0];
+    for (auto& p : q.corners) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return UiRect::MinMax(lo, hi);
+}
+
+TEST_F(UiTest, TextOutlineDrawsShiftedCopiesBehindEveryGlyph) {
+    SetScreen({540, 960});  // canvas scale 0.5: the 4-unit rim is 2 pixels
+    Canvas* canvas = MakeCanvas();
+    auto* rt = MakeRect("Label", canvas->gameObject(), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 100});
+    Text* t = rt->gameObject()->AddComponent<Text>();
+    t->text = "AB";
+    t->color = Color(1, 1, 1, 1);
+    canvas->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Step();
+    const UiDrawList& list = world().Service<UiOverlay>().list;
+    ASSERT_EQ(list.quads.size(), 2u);  // no outline by default
+    const UiRect glyphA = QuadBounds(list.quads[0]);
+
+    t->outlineWidth = 4;
+    t->outlineColor = Color(0, 0, 0, 0.8f);
+    Step();
+    ASSERT_EQ(list.quads.size(), 18u);  // eight rim copies of each glyph, then the glyphs
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(list.quads[i].texture, list.quads[16].texture) << i;
+        EXPECT_NEAR(list.quads[i].color.r, 0, 1e-6f) << i;
+        EXPECT_NEAR(list.quads[i].color.a, 0.8f * 0.5f, 1e-5f) << i;  // follows the group's alpha
+    }
+    EXPECT_EQ(list.quads[16].color, Color(1, 1, 1, 0.5f));
+    ExpectRect(QuadBounds(list.quads[16]), glyphA, "the glyph itself does not move");
+    // The rims around "A" reach 2 px out on each side, and no further.
+    Vector2 lo = QuadBounds(list.quads[0]).min(), hi = QuadBounds(list.quads[0]).max();
+    for (size_t i = 0; i < 16; i += 2) {
+        UiRect r = QuadBounds(list.quads[i]);
+        ExpectRect({0, 0, r.width, r.height}, {0, 0, glyphA.width, glyphA.height}, "same size");
+        lo = glm::min(lo, r.min());
+        hi = glm::max(hi, r.max());
+    }
+    ExpectRect(UiRect::MinMax(lo, hi), {glyphA.x - 2, glyphA.y - 2, glyphA.width + 4, glyphA.height + 4}, "rim");
+}
+
+TEST_F(UiTest, TextStateGivesItsWordsAndItsSizeInWindowPixels) {
+    SetScreen({540, 960});
+    Canvas* canvas = MakeCanvas();
+    auto* rt = MakeRect("Label", canvas->gameObject(), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 60});
+    Text* t = rt->gameObject()->AddComponent<Text>();
+    t->text = "Level 3";
+    t->fontSize = 40;
+    Step();
+    Json state;
+    t->ExposeState(state);
+    EXPECT_EQ(state["text"], "Level 3");
+    EXPECT_NEAR(state["pixelSize"].get<float>(), 20, 1e-4f);
+
+    t->bestFit = true;  // the fitted size, not the designer's, is what shows
+    t->minSize = 10;
+    t->maxSize = 200;
+    Step();
+    t->ExposeState(state);
+    EXPECT_GT(t->ResolvedFontSize(), 40);
+    EXPECT_NEAR(state["pixelSize"].get<float>(), t->ResolvedFontSize() * 0.5f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace ui_test

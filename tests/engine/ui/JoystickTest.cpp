@@ -147,5 +147,71 @@ TEST_F(JoystickTest, AnIdleStickLeavesOtherSteeringAlone) {
     EXPECT_NEAR(Input::Steering().x, 0.3f, 1e-6f);
 }
 
+// ---- keys under a covering panel ---------------------------------------------
+
+enum class Panel { None, OverAll, OverAllNotBlocking, BehindAll, OverACorner, OverButNotTakingHits };
+
+struct CoverCase {
+    const char* name;
+    Panel panel;
+    bool covered;
+};
+
+class JoystickCover : public JoystickTest, public ::testing::WithParamInterface<CoverCase> {
+protected:
+    // A panel on a canvas of its own, drawn over (sorting 1) or under (-1) the stick's.
+    void AddPanel(Panel p) {
+        if (p == Panel::None) return;
+        Canvas* c = MakeCanvas("Popup");
+        c->sortingOrder = p == Panel::BehindAll ? -1 : 1;
+        Vector2 size = p == Panel::OverACorner ? Vector2(100, 100) : Vector2(1080, 1920);
+        Vector2 pos = p == Panel::OverACorner ? Vector2(-490, -910) : Vector2(0, 0);  // the zone's bottom-left corner
+        Image* panel = MakeImage("Panel", c->gameObject(), pos, size);
+        if (p == Panel::OverAllNotBlocking) c->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+        if (p == Panel::OverButNotTakingHits) panel->raycastTarget = false;
+    }
+};
+
+TEST_P(JoystickCover, KeysAndPadSteerOnlyWhenNothingBlocksTheStick) {
+    const CoverCase& c = GetParam();
+    AddPanel(c.panel);
+    Input::SetKey("right", true);
+    Step();
+    EXPECT_EQ(stick->IsCovered(), c.covered) << c.name;
+    EXPECT_EQ(Input::Steering(), Vector2(c.covered ? 0 : 1, 0)) << c.name;
+    Input::SetKey("right", false);
+    Input::SetGamepadStick(-0.5f, 0);
+    Step();
+    EXPECT_EQ(Input::Steering(), Vector2(c.covered ? 0 : -0.5f, 0)) << c.name;
+}
+
+const CoverCase kCoverCases[] = {
+    {"nothing over the stick", Panel::None, false},
+    {"a full-screen panel over it", Panel::OverAll, true},
+    {"a panel whose group lets the pointer through", Panel::OverAllNotBlocking, false},
+    {"a panel drawn under it", Panel::BehindAll, false},
+    {"a small panel over a corner of the zone only", Panel::OverACorner, false},
+    {"a panel that takes no hits", Panel::OverButNotTakingHits, false},
+};
+INSTANTIATE_TEST_SUITE_P(Ui, JoystickCover, ::testing::ValuesIn(kCoverCases));
+
+// A screen that opens over a held key brings the car back to rest, and
+// closing it gives the key back.
+TEST_F(JoystickTest, APanelOpeningOverAHeldKeyStopsTheSteering) {
+    Input::SetKey("a", true);
+    Step();
+    ASSERT_EQ(Input::Steering(), Vector2(-1, 0));
+    Canvas* popup = MakeCanvas("Popup");
+    popup->sortingOrder = 1;
+    MakeImage("Panel", popup->gameObject(), {0, 0}, {1080, 1920});
+    Step();
+    EXPECT_TRUE(stick->IsCovered());
+    EXPECT_EQ(Input::Steering(), Vector2(0, 0));
+    popup->gameObject()->SetActive(false);
+    Step();
+    EXPECT_FALSE(stick->IsCovered());
+    EXPECT_EQ(Input::Steering(), Vector2(-1, 0));
+}
+
 }  // namespace
 }  // namespace ui_test

@@ -151,5 +151,30 @@ TEST_F(UiTest, ARectangleOutsideALaidOutCanvasHasNoScreenPoint) {
     }
 }
 
+// The dump's screenRect is what a screenshot shows: window pixels from the
+// top-left, the bounds of a turned or scaled rectangle, null when not placed.
+TEST_F(UiTest, ScreenRectIsTheDrawnBoundsInWindowPixels) {
+    SetScreen({540, 960});  // scale 0.5
+    Canvas* canvas = MakeCanvas();
+    RectTransform* bar = MakeRect("Bar", canvas->gameObject(), {0, 1}, {1, 1}, {.5f, 1}, {0, -100}, {-40, 200});
+    RectTransform* icon = MakeRect("Icon", bar->gameObject(), {0, 0}, {0, 0}, {.5f, .5f}, {100, 100}, {100, 50});
+    icon->transform()->SetLocalRotation(math::Euler(0, 0, 90));
+    icon->transform()->SetLocalScale({2, 2, 1});
+    RectTransform* loose = MakeRect("Loose", Make("Holder"), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {10, 10});
+    Step();
+    auto screenRect = [](RectTransform* rt) {
+        Json state;
+        rt->ExposeState(state);
+        return state["screenRect"];
+    };
+    // 1040 x 200 units, 100 units below the top, 20 in from each side.
+    auto bar_ = screenRect(bar).get<std::vector<float>>();
+    ExpectRect({bar_[0], bar_[1], bar_[2], bar_[3]}, {10, 50, 520, 100}, "bar");
+    // Turned a quarter and doubled: 100 x 200 units about its pivot at the bar's (100, 100).
+    auto icon_ = screenRect(icon).get<std::vector<float>>();
+    ExpectRect({icon_[0], icon_[1], icon_[2], icon_[3]}, {10 + 50 - 25, 150 - 50 - 50, 50, 100}, "icon");
+    EXPECT_TRUE(screenRect(loose).is_null());
+}
+
 }  // namespace
 }  // namespace ui_test
