@@ -200,10 +200,13 @@ void PhysicsWorld::DeliverCollision(Phase phase, Collider* a, Collider* b, const
                                     const Vector3* relativeVelocity) {
     if (!a || !b) return;
     Ref<Collider> ra(a), rb(b);
+    // Both reports are made before either side hears: `contacts` may live in
+    // the pair table, which a hook of the first side can change (a collider
+    // switched off ends its pairs).
     Collision ca = MakeCollision(a, b, true, contacts, relativeVelocity);
+    Collision cb = MakeCollision(b, a, false, contacts, relativeVelocity);
     DeliverSide(phase, false, a, b, &ca);
     if (!ra || !rb) return;
-    Collision cb = MakeCollision(b, a, false, contacts, relativeVelocity);
     DeliverSide(phase, false, b, a, &cb);
 }
 

@@ -213,3 +213,29 @@ TEST_F(PhysicsTest, AnExceptionInAReportIsLoggedAndTheOtherSideStillHearsIt) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+
+// The first side of a collision switching its collider off (a door bursting
+// open) ends the pair at once; the other side still gets its report, with
+// the contacts the step found. Both sides react so, whichever hears first.
+TEST_F(PhysicsTest, ASideThatSwitchesItsColliderOffStillLeavesTheOtherItsReport) {
+    Ground();
+    RigidBody* box = Box("Box", {0, 0.45f, 0});
+    std::vector<ReportLog*> logs;
+    for (GameObject* g : {box->gameObject(), GameObject::Find("Ground")}) {
+        Collider* c = g->GetComponent<BoxCollider>();
+        auto* log = g->AddComponent<ReportLog>();
+        log->react = [c](ReportLog*, const std::string& hook) {
+            if (hook == "CollisionEnter") c->SetEnabled(false);
+        };
+        logs.push_back(log);
+    }
+    Step(3);
+    for (ReportLog* log : logs) {
+        ASSERT_FALSE(log->collisions.empty()) << log->gameObject()->name() << " heard of the contact";
+        EXPECT_GT(log->collisions.front().contactCount(), 0) << log->gameObject()->name();
+    }
+}
+
+}  // namespace physics_test
