@@ -161,7 +161,7 @@ TEST_F(FinishScreenTest, TheTableFillsTheRowsItHasAndTheClaimStillComes) {
 TEST_F(FinishScreenTest, AClaimWithEveryCarUnlockedStoresTheCoinsAndLoadsTheNextLevel) {
     Build(2);
     auto* shop = MakeScreen<StockedShop>("Shop");
-    auto* gift = MakeScreen<GiftScreen>("Gift");
+    engine::Ref<GiftScreen> gift = MakeScreen<GiftScreen>("Gift");
     shop->locked = false;
     Coins(100, 160);
     Racer("You", 3, true);
@@ -169,7 +169,8 @@ TEST_F(FinishScreenTest, AClaimWithEveryCarUnlockedStoresTheCoinsAndLoadsTheNext
     Tap(At(kClaim));
     EXPECT_EQ(DataDistributor::SavedCoins().Value(), 160);
     EXPECT_EQ(StoredLevel(), "L2");
-    EXPECT_FALSE(gift->IsVisible());
+    // The next level's load takes the screens with the old scene.
+    EXPECT_TRUE(!gift || !gift->IsVisible());
 }
 
 TEST_F(FinishScreenTest, AClaimWithALockedCarStoresTheCoinsAndShowsTheGiftAlone) {
