@@ -41,12 +41,7 @@ void HammerOneSideHitter::Start() {
 
 void HammerOneSideHitter::OnDestroy() { sequence_.Kill(); }
 
-void HammerOneSideHitter::OnDown() {
-    ++blows;
-    stats_.Touch();
-    if (ShakeTrigger* s = shakeTrigger.Get()) s->UseShake();
-    if (engine::ParticleSystem* p = sparks.Get()) p->Play();
-}
+void HammerOneSideHitter::OnDown() { LandBlow(blows, stats_, shakeTrigger.Get(), sparks.Get()); }
 
 void HammerOneSideHitter::ExposeState(engine::Json& out) const {
     out["blows"] = blows;
@@ -79,15 +74,8 @@ void HammerTwoSidesHitter::Start() {
 
 void HammerTwoSidesHitter::OnDestroy() { sequence_.Kill(); }
 
-void HammerTwoSidesHitter::Blow(engine::ParticleSystem* particles) {
-    ++blows;
-    stats_.Touch();
-    if (ShakeTrigger* s = shakeTrigger.Get()) s->UseShake();
-    if (particles) particles->Play();
-}
-
-void HammerTwoSidesHitter::OnLeftDown() { Blow(leftParticles.Get()); }
-void HammerTwoSidesHitter::OnRightDown() { Blow(rightParticles.Get()); }
+void HammerTwoSidesHitter::OnLeftDown() { LandBlow(blows, stats_, shakeTrigger.Get(), leftParticles.Get()); }
+void HammerTwoSidesHitter::OnRightDown() { LandBlow(blows, stats_, shakeTrigger.Get(), rightParticles.Get()); }
 
 void HammerTwoSidesHitter::ExposeState(engine::Json& out) const {
     out["blows"] = blows;

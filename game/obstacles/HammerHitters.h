@@ -113,8 +113,6 @@ public:
     }
 
 private:
-    void Blow(engine::ParticleSystem* particles);
-
     engine::Sequence sequence_;
     int blows = 0;
     Quorvi::Trundle::Obstacles::ObstacleStats stats_;

@@ -23,12 +23,7 @@ void OverheadAnimation::Start() {
 
 void OverheadAnimation::OnDestroy() { sequence_.Kill(); }
 
-void OverheadAnimation::OnDown() {
-    ++blows;
-    stats_.Touch();
-    if (ShakeTrigger* s = shakeTrigger.Get()) s->UseShake();
-    if (engine::ParticleSystem* p = sparks.Get()) p->Play();
-}
+void OverheadAnimation::OnDown() { LandBlow(blows, stats_, shakeTrigger.Get(), sparks.Get()); }
 
 void OverheadAnimation::ExposeState(engine::Json& out) const {
     out["blows"] = blows;

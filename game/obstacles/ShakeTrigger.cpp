@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Math.h"
+#include "engine/render/Effects.h"
 #include "game/crowd/GameStateModule.h"
 #include "game/flow/CameraController.h"
 
@@ -38,3 +39,11 @@ void ShakeTrigger::UseShake() {
 }
 
 void ShakeTrigger::ExposeState(engine::Json& out) const { stats_.Write(out); }
+
+void LandBlow(int& blows, Quorvi::Trundle::Obstacles::ObstacleStats& stats, ShakeTrigger* shake,
+              engine::ParticleSystem* particles) {
+    ++blows;
+    stats.Touch();
+    if (shake) shake->UseShake();
+    if (particles) particles->Play();
+}

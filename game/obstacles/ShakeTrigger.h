@@ -39,3 +39,12 @@ private:
     Quorvi::Trundle::Obstacles::ObstacleStats stats_;
     engine::Ref<HammerAnimationEvents> subscribed_;
 };
+
+namespace engine {
+class ParticleSystem;
+}
+
+// One blow of a hammer or press: counted in `blows` and in the obstacle's
+// stats, the shake trigger fired and the particles played (either may be absent).
+void LandBlow(int& blows, Quorvi::Trundle::Obstacles::ObstacleStats& stats, ShakeTrigger* shake,
+              engine::ParticleSystem* particles);
